@@ -1,0 +1,42 @@
+# Compiler and linker options in one place. testfloat_options carries the warnings for every build
+# and, for 32-bit Windows, the code generation the program needs: i686 with x87 only (Windows 2000
+# runs on processors without SSE2) and nothing that calls into a C run-time.
+
+add_library(testfloat_options INTERFACE)
+
+if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
+  include(${CMAKE_CURRENT_LIST_DIR}/msvc-options.cmake)
+else()
+  target_compile_options(testfloat_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                     -Wsign-conversion -Wcast-qual -Wold-style-cast)
+  if(WIN32)
+    target_compile_options(testfloat_options INTERFACE
+      -march=i686 -mfpmath=387
+      # No C run-time: no exceptions, unwind tables or stack protector, no stack probe helper
+      # (___chkstk_ms), and no loops turned into memset or memcpy calls.
+      -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
+      -fno-stack-protector -mno-stack-arg-probe -fno-tree-loop-distribute-patterns
+      # Size: every function and object in its own section for the linker to drop, no padding,
+      # no compiler identification string.
+      -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-ident
+      -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1)
+  endif()
+
+  # The program's image: the entry is ProgramEntry itself, nothing but the two import libraries is
+  # linked, and any warning (an entry the linker cannot find, for one) fails the link, so that
+  # an image that would start elsewhere, or pull in a helper, never gets built.
+  function(testfloat_bare_image target)
+    set(script ${PROJECT_SOURCE_DIR}/cmake/bare-image.ld)
+    target_link_options(${target} PRIVATE
+      -nostdlib -nostartfiles -s
+      LINKER:--entry=_ProgramEntry@0
+      LINKER:--subsystem,windows:5.0 LINKER:--major-os-version,5 LINKER:--minor-os-version,0
+      LINKER:--file-alignment,0x200 LINKER:--section-alignment,0x1000
+      LINKER:--disable-dynamicbase LINKER:--disable-reloc-section LINKER:--nxcompat
+      LINKER:--fatal-warnings LINKER:--no-undefined LINKER:--gc-sections
+      LINKER:-T,${script} LINKER:-Map,$<TARGET_FILE_DIR:${target}>/${target}.map)
+    set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
+    # Only these two: a link that needs anything else fails on an unresolved symbol.
+    target_link_libraries(${target} PRIVATE user32 kernel32)
+  endfunction()
+endif()

@@ -1,0 +1,25 @@
+// Decimal text of unsigned integers and of non-negative single-precision values, written into
+// caller-owned buffers. Freestanding: no C run-time, no heap, no platform calls.
+#ifndef DECIMAL_TEXT_H
+#define DECIMAL_TEXT_H
+
+#include <stdint.h>
+
+// Writes the decimal digits of value and a zero byte at dest (at most 11 bytes); returns the
+// address of that zero byte, so that a caller can append behind the digits.
+char* UIntToText(uint32_t value, char* dest);
+
+// base raised to exponent, each product wrapping modulo 2^32; 1 for exponent 0, whatever the base.
+int32_t IntPow(int32_t base, uint32_t exponent);
+
+// Writes value with exactly `decimals` digits after the point, truncated, not rounded, and a zero
+// byte at dest (at most 21 bytes); returns dest. No point when decimals is 0.
+// The fraction digits are those of the product of 10^decimals and the fraction, rounded to single
+// precision (nearest, ties to even) and then truncated.
+// Accepted: 0 <= value < 2^32 and decimals <= 9. Outside that, the result saturates:
+//   negative values (-0 included) and NaN give the integer part 0 with zero fraction digits;
+//   2^32 and above, +infinity included, give 4294967295 with zero fraction digits;
+//   decimals above 9 count as 9.
+char* FloatToText(float value, char* dest, uint32_t decimals);
+
+#endif

@@ -1,0 +1,179 @@
+#include "decimal_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <ostream>
+#include <string>
+
+namespace {
+
+// Every call writes into a buffer prefilled with a marker, so that a test sees the exact bytes
+// written, where the text ends, and that nothing beyond the terminator was touched.
+constexpr char kMarker = '#';
+constexpr size_t kBufferSize = 32;
+
+struct Buffer {
+  char bytes[kBufferSize];
+  Buffer() { std::memset(bytes, kMarker, sizeof bytes); }
+  size_t TouchedUpTo() const {  // one past the last byte that is no longer the marker
+    size_t end = kBufferSize;
+    while (end > 0 && bytes[end - 1] == kMarker) --end;
+    return end;
+  }
+};
+
+float FromBits(uint32_t bits) {
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// ---- UIntToText ------------------------------------------------------------------------------
+
+struct UIntCase {
+  uint32_t value;
+  const char* text;
+};
+std::ostream& operator<<(std::ostream& out, const UIntCase& c) { return out << c.value; }
+
+class UIntToTextTest : public testing::TestWithParam<UIntCase> {};
+
+TEST_P(UIntToTextTest, WritesDigitsAndReturnsTerminator) {
+  const UIntCase& c = GetParam();
+  Buffer buffer;
+  char* end = UIntToText(c.value, buffer.bytes);
+  const size_t length = std::strlen(c.text);
+  EXPECT_EQ(std::string(buffer.bytes, buffer.TouchedUpTo()), std::string(c.text, length + 1));
+  EXPECT_EQ(end, buffer.bytes + length);
+  EXPECT_EQ(*end, '\0');
+}
+
+// One to ten digits (odd and even lengths for the reversal), inner and trailing zeros, and the
+// boundaries of each length.
+INSTANTIATE_TEST_SUITE_P(
+    Table, UIntToTextTest,
+    testing::Values(UIntCase{0, "0"}, UIntCase{7, "7"}, UIntCase{9, "9"}, UIntCase{10, "10"},
+                    UIntCase{12, "12"}, UIntCase{99, "99"}, UIntCase{100, "100"},
+                    UIntCase{123, "123"}, UIntCase{1234, "1234"}, UIntCase{10203, "10203"},
+                    UIntCase{999999, "999999"}, UIntCase{1000000, "1000000"},
+                    UIntCase{4000000000u, "4000000000"}, UIntCase{1000000000, "1000000000"},
+                    UIntCase{999999999, "999999999"}, UIntCase{2147483648u, "2147483648"},
+                    UIntCase{4294967294u, "4294967294"}, UIntCase{4294967295u, "4294967295"}));
+
+TEST(UIntToText, ReturnedPointerLetsCallerAppend) {
+  Buffer buffer;
+  char* end = UIntToText(42, buffer.bytes);
+  *end = '-';
+  end = UIntToText(1007, end + 1);
+  *end = '-';
+  end = UIntToText(0, end + 1);
+  EXPECT_STREQ(buffer.bytes, "42-1007-0");
+  EXPECT_EQ(end, buffer.bytes + 9);
+}
+
+// ---- IntPow ----------------------------------------------------------------------------------
+
+struct PowCase {
+  int32_t base;
+  uint32_t exponent;
+  int32_t result;
+};
+std::ostream& operator<<(std::ostream& out, const PowCase& c) {
+  return out << c.base << "^" << c.exponent;
+}
+
+class IntPowTest : public testing::TestWithParam<PowCase> {};
+
+TEST_P(IntPowTest, Computes) {
+  const PowCase& c = GetParam();
+  EXPECT_EQ(IntPow(c.base, c.exponent), c.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IntPowTest,
+                         testing::Values(PowCase{10, 0, 1}, PowCase{0, 0, 1}, PowCase{-5, 0, 1},
+                                         PowCase{7, 1, 7}, PowCase{0, 1, 0}, PowCase{-3, 1, -3},
+                                         PowCase{10, 2, 100}, PowCase{10, 9, 1000000000},
+                                         PowCase{-2, 3, -8}, PowCase{2, 30, 1 << 30},
+                                         // Products wrap modulo 2^32.
+                                         PowCase{10, 10, 1410065408}, PowCase{2, 31, INT32_MIN},
+                                         PowCase{2, 32, 0}, PowCase{3, 21, 1870418611},
+                                         PowCase{10, 31, INT32_MIN}, PowCase{10, 32, 0},
+                                         PowCase{-1, 4000000001u, -1}));
+
+// ---- FloatToText -----------------------------------------------------------------------------
+
+struct FloatCase {
+  float value;
+  uint32_t decimals;
+  const char* text;
+};
+std::ostream& operator<<(std::ostream& out, const FloatCase& c) {
+  return out << std::hexfloat << c.value << std::defaultfloat << " with " << c.decimals;
+}
+
+class FloatToTextTest : public testing::TestWithParam<FloatCase> {};
+
+TEST_P(FloatToTextTest, WritesTruncatedTextAndReturnsDest) {
+  const FloatCase& c = GetParam();
+  Buffer buffer;
+  char* start = FloatToText(c.value, buffer.bytes, c.decimals);
+  EXPECT_EQ(start, buffer.bytes);
+  EXPECT_EQ(std::string(buffer.bytes, buffer.TouchedUpTo()),
+            std::string(c.text, std::strlen(c.text) + 1));
+}
+
+const float kBelow2To32 = FromBits(0x4F7FFFFF);  // 4294967040, the largest single below 2^32
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatToTextTest,
+    testing::Values(
+        // Truncated, not rounded; no point without decimals; zeros written out.
+        FloatCase{7.9f, 0, "7"}, FloatCase{0.0f, 2, "0.00"}, FloatCase{0.0f, 0, "0"},
+        FloatCase{5.0f, 2, "5.00"}, FloatCase{1.25f, 2, "1.25"}, FloatCase{1.5f, 1, "1.5"},
+        FloatCase{1.5f, 3, "1.500"}, FloatCase{0.5f, 9, "0.500000000"},
+        // The nearest single lies below the decimal input: truncation shows it.
+        FloatCase{2.05f, 2, "2.04"}, FloatCase{99.99f, 2, "99.98"},
+        FloatCase{0.99999994f, 9, "0.999999936"}, FloatCase{0.99999994f, 1, "0.9"},
+        // The scaled fraction lies just below an integer in double precision and rounds to it in
+        // single precision, before the truncation.
+        FloatCase{0.01f, 2, "0.01"}, FloatCase{0.29f, 2, "0.29"}, FloatCase{0.7f, 1, "0.7"},
+        FloatCase{0.1f, 1, "0.1"}, FloatCase{0.3f, 9, "0.300000000"},
+        // Leading zeros after the point.
+        FloatCase{1.05f, 2, "1.04"}, FloatCase{0.001f, 3, "0.001"}, FloatCase{3.0625f, 4, "3.0625"},
+        FloatCase{0.0001f, 9, "0.000100000"},
+        // From 2^24 up, only zeros after the point; ten integer digits below 2^32.
+        FloatCase{16777216.0f, 3, "16777216.000"}, FloatCase{8388607.5f, 1, "8388607.5"},
+        FloatCase{2147483648.0f, 2, "2147483648.00"}, FloatCase{kBelow2To32, 0, "4294967040"},
+        FloatCase{kBelow2To32, 9, "4294967040.000000000"},
+        // The smallest subnormal and normal singles.
+        FloatCase{FromBits(1), 9, "0.000000000"},
+        FloatCase{FromBits(0x00800000), 9, "0.000000000"}));
+
+TEST(FloatToText, ProductOfTheProgramShowsTruncated) {
+  const volatile float a = 1.11f;  // kept out of constant folding, as in the program
+  const volatile float b = 3.33f;
+  const float product = a * b;
+  char text[8];
+  EXPECT_STREQ(FloatToText(product, text, 2), "3.69");
+}
+
+// Outside the accepted ranges the result saturates, and never takes more than 21 bytes.
+INSTANTIATE_TEST_SUITE_P(
+    OutOfRange, FloatToTextTest,
+    testing::Values(
+        FloatCase{-0.0f, 2, "0.00"}, FloatCase{-1.5f, 2, "0.00"}, FloatCase{-FromBits(1), 1, "0.0"},
+        FloatCase{-std::numeric_limits<float>::infinity(), 0, "0"},
+        FloatCase{std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
+        FloatCase{-std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
+        FloatCase{FromBits(0x7F800001), 0, "0"},  // signalling NaN
+        FloatCase{4294967296.0f, 2, "4294967295.00"}, FloatCase{1e30f, 0, "4294967295"},
+        FloatCase{std::numeric_limits<float>::max(), 1, "4294967295.0"},
+        FloatCase{std::numeric_limits<float>::infinity(), 9, "4294967295.000000000"},
+        FloatCase{1.5f, 10, "1.500000000"}, FloatCase{0.29f, 4294967295u, "0.290000000"},
+        FloatCase{kBelow2To32, 4294967295u, "4294967040.000000000"},
+        FloatCase{std::numeric_limits<float>::infinity(), 100, "4294967295.000000000"}));
+
+}  // namespace
