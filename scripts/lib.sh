@@ -12,6 +12,7 @@ declare -A PACKAGES=(
   [mingw]="g++-mingw-w64-i686-posix"
   [wine]="wine wine32:i386"
   [display]="xvfb xdotool imagemagick x11-utils"
+  [e2e]="openbox fonts-dejavu-core"
 )
 
 # ensure_packages GROUP...: installs the packages of those groups that are not installed yet, and

@@ -1,0 +1,129 @@
+#!/usr/bin/env bash
+# End-to-end test of the real program under Wine: run.sh EXE PREFIX OUTDIR
+#
+# Starts a private Xvfb with a small window manager (openbox, for a real close button), runs the
+# program once per way a user closes the box, and once more with a command line and odd
+# environment variables. Each run must make exactly one MessageBoxA call, with owner 0, text
+# "3.69", caption "Test Float" and style 0, then ExitProcess(1), and exit with code 1; Wine's relay
+# trace of those two calls is the evidence. A screenshot of the box goes to OUTDIR/testfloat.png.
+# Every wait is bounded, and Xvfb, openbox and the prefix's wineserver are ended on exit.
+set -uo pipefail
+exe=$(realpath "$1")
+prefix=$(realpath -m "$2")
+out=$(realpath -m "$3")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../../scripts/lib.sh"
+mkdir -p "$out"
+
+wm_pid=
+cleanup() {
+  stop_wine "$prefix"
+  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
+  stop_xvfb
+}
+trap cleanup EXIT
+
+# The prefix: created once, with no crash dialog that could wait for a user, and a relay trace of
+# the two calls the program makes, nothing else.
+"$here/../../scripts/wine-run" "$prefix" cmd /c exit 0 >/dev/null 2>&1 || die "cannot create the Wine prefix"
+WINEPREFIX=$prefix WINEDEBUG=-all timeout 60 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
+  /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f >/dev/null 2>&1 || die "cannot set the relay filter"
+stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
+
+start_xvfb
+openbox --sm-disable --config-file "$here/openbox-rc.xml" >"$out/openbox.log" 2>&1 &
+wm_pid=$!
+timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.1; done' ||
+  die "openbox did not start"
+
+failures=0
+fail() {
+  echo "FAIL $1: $2"
+  failures=$((failures + 1))
+}
+
+# geometry WINDOW: prints "X Y WIDTH HEIGHT" of a window, in root coordinates.
+geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
+                           /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# close METHOD WINDOW: closes the box the way a user would.
+close() {
+  local x y w h
+  read -r x y w h < <(geometry "$2")
+  case $1 in
+    ok-click)  # the OK button, centred near the bottom of the box
+      xdotool mousemove $((x + w / 2)) $((y + h - 22)) click 1 ;;
+    close-button)  # openbox's close button, at the right end of the title bar above the box
+      local frame fx fy fw fh
+      frame=$(xwininfo -tree -id "$2" | awk '/Parent window id:/{print $4}')
+      read -r fx fy fw fh < <(geometry "$frame")
+      xdotool mousemove $((fx + fw - 8)) $((fy + (y - fy) / 2)) click 1 ;;
+    enter)  xdotool windowfocus --sync "$2" key Return ;;
+    escape) xdotool windowfocus --sync "$2" key Escape ;;
+    alt-f4) xdotool windowfocus --sync "$2" key alt+F4 ;;
+  esac
+}
+
+# scenario NAME METHOD [ARGS...]: one run of the program, closed by METHOD.
+scenario() {
+  local name=$1 method=$2
+  shift 2
+  local log="$out/$name.relay.log"
+  WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=+relay \
+    "${run_env[@]}" wine "$exe" "$@" >/dev/null 2>"$log" &
+  local pid=$!
+  local window
+  window=$(timeout 30 xdotool search --sync --name '^Test Float$' 2>/dev/null | head -n 1)
+  if [ -z "$window" ]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    fail "$name" "no box appeared"
+    stop_wine "$prefix"
+    return
+  fi
+  sleep 0.5  # painted and mapped before it is photographed or clicked
+  if [ "$name" = ok-click ]; then
+    local frame
+    frame=$(xwininfo -tree -id "$window" | awk '/Parent window id:/{print $4}')
+    import -window root -crop "$(geometry "$frame" | awk '{print $3 "x" $4 "+" $1 "+" $2}')" \
+      "$out/testfloat.png"
+  fi
+  close "$method" "$window"
+  local rc=0
+  wait_for "$pid" 30 || rc=$?
+  [ "$rc" -eq 124 ] && { fail "$name" "still running 30 s after the box was closed"; stop_wine "$prefix"; return; }
+  [ "$rc" -eq 1 ] || fail "$name" "exit code $rc, not 1"
+  check_trace "$name" "$log"
+  [ "$failures" -eq "$before" ] && echo "ok   $name (exit code $rc)"
+}
+
+# check_trace NAME LOG: one MessageBoxA call with the expected arguments, and after its return
+# ExitProcess(1), both on the same thread.
+check_trace() {
+  local calls thread
+  calls=$(grep -c 'Call user32.MessageBoxA(' "$2")
+  [ "$calls" -eq 1 ] || { fail "$1" "$calls MessageBoxA calls, not 1"; return; }
+  grep -qE '^[0-9a-f]+:Call user32\.MessageBoxA\(00000000,[0-9a-f]{8} "3\.69",[0-9a-f]{8} "Test Float",00000000\)' "$2" ||
+    { fail "$1" "MessageBoxA arguments: $(grep 'Call user32.MessageBoxA(' "$2")"; return; }
+  thread=$(grep 'Call user32.MessageBoxA(' "$2" | cut -d: -f1)
+  local after
+  after=$(awk -v t="$thread" -F: '$1 == t' "$2" | sed -n '/Ret  user32.MessageBoxA()/,$p' | grep 'Call KERNEL32.ExitProcess(')
+  [ "$after" = "$thread:Call KERNEL32.ExitProcess(00000001) ret=${after##*ret=}" ] ||
+    fail "$1" "after the box: ${after:-no ExitProcess call}"
+}
+
+run_env=(env)
+for method in ok-click enter escape alt-f4 close-button; do
+  before=$failures
+  scenario "$method" "$method"
+done
+# Arguments and environment are not read: the same box and exit code.
+before=$failures
+run_env=(env 'TESTFLOAT=3.70' 'ODD=a b;"c"|%PATH%' 'EMPTY=' LC_ALL=C)
+scenario arguments enter --help '/?' 'an argument with spaces'
+
+[ -f "$out/testfloat.png" ] && echo "screenshot: $out/testfloat.png"
+echo "$((6 - failures)) passed, $failures failed"
+[ "$failures" -eq 0 ]
