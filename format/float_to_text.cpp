@@ -43,18 +43,19 @@ char* FloatToText(float value, char* dest, uint32_t decimals) {
   char* const point = UIntToText(integer, dest);
   if (decimals == 0) return dest;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
-  *point = '.';
 
   const uint32_t scale = static_cast<uint32_t>(IntPow(10, decimals));
   // The product of a 21-bit odd part of 10^decimals and a 24-bit significand is exact in double;
-  // the one rounding that decides the last digit is the one to single precision.
-  const float scaled =
-      static_cast<float>(static_cast<double>(scale) * static_cast<double>(fraction));
+  // the one rounding that decides the last digit is the one to single precision. scale is at
+  // most 10^9, so its conversion from a signed 32-bit integer is exact.
+  const float scaled = static_cast<float>(static_cast<double>(static_cast<int32_t>(scale)) *
+                                          static_cast<double>(fraction));
   const uint32_t digits = TruncateBits(SingleBits(scaled));  // below scale: 0 <= scaled < scale
 
-  // Leading zeros so that exactly `decimals` digits follow the point.
-  char* out = point + 1;
-  for (uint32_t place = scale / 10; place > 1 && digits < place; place /= 10) *out++ = '0';
-  UIntToText(digits, out);
+  // Exactly `decimals` digits after the point, leading zeros included: scale + digits has one
+  // digit more, a 1, which lands where the point goes and is then overwritten by it. No loop
+  // counts the zeros, and the sum stays below 2 * 10^9.
+  UIntToText(scale + digits, point);
+  *point = '.';
   return dest;
 }
