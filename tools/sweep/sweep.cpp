@@ -1,0 +1,249 @@
+// Exhaustive checks of the formatting routines against references that share no code with them:
+//   float   every encoding of a value in [0, 2^32), with 0 to 9 decimals, against ExpectedText
+//   uint    every 32-bit value against std::to_chars
+//   pow     IntPow against modular exponentiation by squaring
+// Each call must write exactly the expected text and terminator, return the right pointer, and
+// leave every byte past the terminator alone. The work is split over all hardware threads.
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cinttypes>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "decimal_text.h"
+#include "reference.h"
+
+namespace {
+
+constexpr char kMarker = '#';
+constexpr size_t kBuffer = 24;                  // the longest text is 21 bytes
+constexpr uint64_t kChunk = uint64_t{1} << 16;  // inputs a worker takes at a time
+constexpr int kMaxReported = 10;
+
+struct Sweep {
+  const char* name;
+  uint64_t begin, end, step;  // inputs begin, begin + step, ... below end
+  uint64_t calls_per_input;
+  // Checks the inputs [first, last) of the sweep (every step-th); returns the mismatches found.
+  uint64_t (*check)(const Sweep&, uint64_t first, uint64_t last);
+};
+
+std::mutex g_report_mutex;
+std::atomic<int> g_reported{0};
+
+void Report(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void Report(const char* format, ...) {
+  if (g_reported.fetch_add(1) >= kMaxReported) return;
+  std::lock_guard<std::mutex> lock(g_report_mutex);
+  std::va_list args;
+  va_start(args, format);
+  std::fputs("\nmismatch: ", stdout);
+  std::vprintf(format, args);
+  std::fputc('\n', stdout);
+  va_end(args);
+}
+
+// Text as a C literal, for reports: the bytes up to and including the terminator, then a mark
+// for any byte past it that was written.
+std::string Show(const char* buffer) {
+  std::string shown = "\"";
+  size_t i = 0;
+  for (; i < kBuffer && buffer[i] != '\0'; ++i) shown += buffer[i];
+  shown += "\"";
+  for (size_t j = i + 1; j < kBuffer; ++j)
+    if (buffer[j] != kMarker) return shown + " (and wrote past the terminator)";
+  return i == kBuffer ? shown + " (no terminator)" : shown;
+}
+
+uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
+  uint64_t mismatches = 0;
+  char buffer[kBuffer];
+  char expected[kBuffer];  // the expected text, its terminator, then markers: one memcmp checks all
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    const uint32_t bits = static_cast<uint32_t>(input);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    const ExactSplit split = SplitExactly(bits);
+    std::memset(expected, kMarker, sizeof expected);
+    char* const point = WriteDecimal(split.integer, 0, expected);
+    for (uint32_t decimals = 0; decimals <= 9; ++decimals) {
+      char* const end = WriteFraction(split, decimals, point);
+      *end = '\0';
+      std::memset(buffer, kMarker, sizeof buffer);
+      const char* result = FloatToText(value, buffer, decimals);
+      if (result != buffer || std::memcmp(buffer, expected, sizeof buffer) != 0) {
+        ++mismatches;
+        Report("FloatToText(0x%08" PRIx32 " = %.9g, %" PRIu32 ") wrote %s, expected \"%s\"%s", bits,
+               static_cast<double>(value), decimals, Show(buffer).c_str(), expected,
+               result != buffer ? "; did not return dest" : "");
+      }
+    }
+  }
+  return mismatches;
+}
+
+uint64_t CheckUInts(const Sweep& sweep, uint64_t first, uint64_t last) {
+  uint64_t mismatches = 0;
+  char buffer[kBuffer];
+  char expected[kBuffer];
+  std::memset(expected, kMarker, sizeof expected);
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    const uint32_t value = static_cast<uint32_t>(input);
+    char* const expected_end = std::to_chars(expected, expected + kBuffer, value).ptr;
+    *expected_end = '\0';
+    std::memset(buffer, kMarker, sizeof buffer);
+    const char* end = UIntToText(value, buffer);
+    if (end != buffer + (expected_end - expected) ||
+        std::memcmp(buffer, expected, sizeof buffer) != 0) {
+      ++mismatches;
+      Report("UIntToText(%" PRIu32
+             ") wrote %s, returned dest + %td, expected \"%s\" and dest + %td",
+             value, Show(buffer).c_str(), end - buffer, expected, expected_end - expected);
+    }
+    std::memset(expected, kMarker, static_cast<size_t>(expected_end - expected) + 1);
+  }
+  return mismatches;
+}
+
+// base^exponent modulo 2^32, by squaring.
+uint32_t ModularPower(uint32_t base, uint32_t exponent) {
+  uint64_t result = 1, square = base;
+  for (; exponent != 0; exponent >>= 1) {
+    if (exponent & 1) result = (result * square) & 0xFFFFFFFFu;
+    square = (square * square) & 0xFFFFFFFFu;
+  }
+  return static_cast<uint32_t>(result);
+}
+
+uint64_t CheckPowers(const Sweep&, uint64_t first, uint64_t last) {
+  static const int32_t kBases[] = {10, 0, 1, -1, 2, 3, 7, -10, 16, INT32_MAX, INT32_MIN};
+  uint64_t mismatches = 0;
+  for (uint64_t input = first; input < last; ++input) {  // input: base index * 100 + exponent
+    const int32_t base = kBases[input / 100];
+    const uint32_t exponent = static_cast<uint32_t>(input % 100);
+    const int32_t got = IntPow(base, exponent);
+    const uint32_t want = ModularPower(static_cast<uint32_t>(base), exponent);
+    if (static_cast<uint32_t>(got) != want) {
+      ++mismatches;
+      Report("IntPow(%" PRId32 ", %" PRIu32 ") = %" PRId32 ", expected %" PRId32, base, exponent,
+             got, static_cast<int32_t>(want));
+    }
+  }
+  return mismatches;
+}
+
+std::string Duration(double seconds) {
+  char text[32];
+  const long s = static_cast<long>(seconds + 0.5);
+  if (s >= 60)
+    std::snprintf(text, sizeof text, "%ldm%02lds", s / 60, s % 60);
+  else
+    std::snprintf(text, sizeof text, "%.1fs", seconds);
+  return text;
+}
+
+uint64_t Run(const Sweep& sweep, unsigned threads) {
+  const uint64_t inputs = (sweep.end - sweep.begin + sweep.step - 1) / sweep.step;
+  const uint64_t chunks = (inputs + kChunk - 1) / kChunk;
+  std::atomic<uint64_t> next{0}, done{0}, mismatches{0};
+  const auto start = std::chrono::steady_clock::now();
+
+  std::vector<std::thread> workers;
+  for (unsigned t = 0; t < threads; ++t) {
+    workers.emplace_back([&] {
+      for (uint64_t chunk; (chunk = next.fetch_add(1)) < chunks;) {
+        const uint64_t first = sweep.begin + chunk * kChunk * sweep.step;
+        const uint64_t last = std::min(sweep.end, first + kChunk * sweep.step);
+        mismatches += sweep.check(sweep, first, last);
+        done += (last - first + sweep.step - 1) / sweep.step;
+      }
+    });
+  }
+
+  const bool terminal = isatty(STDOUT_FILENO);
+  auto elapsed = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  while (terminal && done.load() < inputs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    const double seconds = elapsed(),
+                 fraction = static_cast<double>(done.load()) / static_cast<double>(inputs);
+    const double rate = static_cast<double>(done.load() * sweep.calls_per_input) / seconds;
+    std::printf("\r%-6s %5.1f%%  %.0fM calls/s  %s left   ", sweep.name, 100 * fraction, rate / 1e6,
+                fraction > 0 ? Duration(seconds / fraction - seconds).c_str() : "?");
+    std::fflush(stdout);
+  }
+  for (auto& worker : workers) worker.join();
+
+  const double seconds = elapsed();
+  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%u threads)\n",
+              terminal ? "\r" : "", sweep.name, inputs * sweep.calls_per_input, mismatches.load(),
+              Duration(seconds).c_str(), threads);
+  return mismatches.load();
+}
+
+int Usage(const char* program) {
+  std::fprintf(stderr,
+               "usage: %s [--only float|uint|pow] [--from N] [--to N] [--step N] [--threads N]\n"
+               "  --from, --to  inputs (float: encodings) from N, below N; default: all\n"
+               "  --step N      every N-th input only, for a quick sample; default 1\n"
+               "  --threads N   default: all hardware threads\n",
+               program);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string only;
+  uint64_t step = 1, from = 0, to = UINT64_MAX;
+  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) return Usage(argv[0]);
+    if (arg == "--only")
+      only = argv[++i];
+    else if (arg == "--from")
+      from = std::strtoull(argv[++i], nullptr, 0);
+    else if (arg == "--to")
+      to = std::strtoull(argv[++i], nullptr, 0);
+    else if (arg == "--step")
+      step = std::strtoull(argv[++i], nullptr, 0);
+    else if (arg == "--threads")
+      threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 0));
+    else
+      return Usage(argv[0]);
+  }
+  if (step == 0 || threads == 0) return Usage(argv[0]);
+
+  Sweep sweeps[] = {
+      {"pow", 0, 11 * 100, 1, 1, CheckPowers},
+      {"uint", 0, uint64_t{1} << 32, step, 1, CheckUInts},
+      {"float", 0, 0x4F800000u, step, 10, CheckFloats},  // +0 up to the encoding of 2^32
+  };
+  for (Sweep& sweep : sweeps) {  // --from and --to narrow the uint and float sweeps
+    if (sweep.check == CheckPowers) continue;
+    sweep.begin = std::max(sweep.begin, from);
+    sweep.end = std::min(sweep.end, to);
+    if (sweep.begin >= sweep.end) sweep.end = sweep.begin;
+  }
+  uint64_t mismatches = 0;
+  bool ran = false;
+  for (const Sweep& sweep : sweeps) {
+    if (!only.empty() && only != sweep.name) continue;
+    ran = true;
+    mismatches += Run(sweep, threads);
+  }
+  if (!ran) return Usage(argv[0]);
+  return mismatches == 0 ? 0 : 1;
+}
