@@ -13,7 +13,8 @@ declare -A PACKAGES=(
   [wine]="wine wine32:i386"
   [display]="xvfb xdotool imagemagick x11-utils"
   [e2e]="openbox fonts-dejavu-core"
-  [x87]="g++-multilib"
+  [x87]="g++-multilib clang"
+  [llvm]="clang lld llvm"
 )
 
 # ensure_packages GROUP...: installs the packages of those groups that are not installed yet, and

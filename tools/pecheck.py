@@ -75,10 +75,13 @@ class Image:
 
 
 def entry_from_map(path):
-    """The address of ProgramEntry in a GNU ld or lld-link map."""
+    """The address of ProgramEntry in a GNU ld map or an MSVC-style (link, lld-link) map."""
+    gnu = re.compile(r"^\s*0x([0-9a-fA-F]+)\s+_?ProgramEntry(?:@0)?\s*$")
+    msvc = re.compile(r"^\s*[0-9a-fA-F]{4}:[0-9a-fA-F]{8}\s+_?ProgramEntry(?:@0)?\s+([0-9a-fA-F]+)\s")
     for line in open(path, encoding="utf-8", errors="replace"):
-        if re.search(r"(^|\s)_?ProgramEntry(@0)?\s*$", line):
-            return int(re.search(r"(?:0x)?([0-9a-fA-F]{8,16})", line).group(1), 16)
+        match = gnu.match(line) or msvc.match(line)
+        if match:
+            return int(match.group(1), 16)
     raise ValueError(f"no ProgramEntry in {path}")
 
 

@@ -1,0 +1,53 @@
+# Options for the MSVC-compatible compilers, clang-cl (tested here, under Wine) and Microsoft's
+# cl (the msvc-x86 preset, for Windows hosts): one list for both, so that the two builds cannot
+# drift apart.
+
+# No default libraries are named in objects or linked, and no SDK import library is used.
+set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
+set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
+set(CMAKE_MSVC_RUNTIME_LIBRARY "")
+# CMake's defaults ask for exceptions, RTTI and /O2; the options below say otherwise, and cl would
+# warn about every override.
+string(REGEX REPLACE "/EHsc|/GR" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
+string(REGEX REPLACE "/O2|/Ob[0-3]" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
+
+target_compile_options(testfloat_options INTERFACE
+  /W4
+  # i686 with x87 floating point only, as for Windows 2000 on processors without SSE2.
+  /arch:IA32
+  # No C run-time: no default library names, no security cookie, no exceptions or RTTI.
+  /Zl /GS- /EHs-c- /GR-
+  # Size: optimise for it, each function and object in its own section for /OPT:REF.
+  /O1 /Gy /Gw)
+
+# The program's image: entry ProgramEntry, GUI subsystem and OS version 5.0, nothing linked but the
+# import libraries made from app/imports, one read-only executable section for code, constants
+# and import tables, no base relocations, the linker's standard alignments (file 0x200, sections
+# 0x1000), and a map for the image check.
+# An unresolved symbol (a run-time helper such as _ftol2, __allmul or __chkstk) fails the link.
+function(testfloat_bare_image target)
+  set(imports)
+  foreach(dll user32 kernel32)
+    set(def ${PROJECT_SOURCE_DIR}/app/imports/${dll}.def)
+    set(lib ${CMAKE_CURRENT_BINARY_DIR}/${dll}.lib)
+    if(TESTFLOAT_DLLTOOL)
+      # -k: the import names lose their @N, as the DLLs export them; -m i386: 32-bit x86.
+      set(make_lib ${TESTFLOAT_DLLTOOL} -m i386 -k -d ${def} -l ${lib})
+    else()
+      set(make_lib ${CMAKE_AR} /NOLOGO /MACHINE:X86 /DEF:${def} /OUT:${lib})
+    endif()
+    add_custom_command(OUTPUT ${lib} COMMAND ${make_lib} DEPENDS ${def}
+                       COMMENT "Import library ${dll}.lib from ${dll}.def" VERBATIM)
+    list(APPEND imports ${lib})
+  endforeach()
+  add_custom_target(${target}_imports DEPENDS ${imports})
+  add_dependencies(${target} ${target}_imports)
+  target_link_libraries(${target} PRIVATE ${imports})
+
+  target_link_options(${target} PRIVATE
+    /NODEFAULTLIB /ENTRY:ProgramEntry /SUBSYSTEM:WINDOWS,5.0 /OSVERSION:5.0
+    /FIXED /DYNAMICBASE:NO /NXCOMPAT
+    /MERGE:.rdata=.text /SECTION:.text,ER
+    /OPT:REF /OPT:ICF /INCREMENTAL:NO /MANIFEST:NO /DEBUG:NONE
+    /WX /MAP:$<TARGET_FILE_DIR:${target}>/${target}.map)
+endfunction()
