@@ -15,6 +15,8 @@ declare -A PACKAGES=(
   [e2e]="openbox fonts-dejavu-core"
   [x87]="g++-multilib clang"
   [llvm]="clang lld llvm"
+  [bench]="libbenchmark-dev libfmt-dev"
+  [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
 )
 
 # ensure_packages GROUP...: installs the packages of those groups that are not installed yet, and

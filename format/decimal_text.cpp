@@ -1,4 +1,15 @@
+// UIntToText, IntPow and FloatToText in one translation unit, so that FloatToText's calls of the
+// other two can be inlined: that, not any change to the algorithms, is most of its speed.
 #include "decimal_text.h"
+
+// Loop unrolling where it pays: in the speed-optimised builds of GCC and Clang. It lets the
+// processor predict the loops' exits far better; size-optimised builds (the program's) skip it.
+#if defined(__GNUC__) && !defined(__OPTIMIZE_SIZE__)
+#define DECIMAL_TEXT_PRAGMA(text) _Pragma(#text)
+#define DECIMAL_TEXT_UNROLL(count) DECIMAL_TEXT_PRAGMA(GCC unroll count)
+#else
+#define DECIMAL_TEXT_UNROLL(count)
+#endif
 
 namespace {
 
@@ -27,6 +38,42 @@ inline uint32_t TruncateBits(uint32_t bits) {
 
 }  // namespace
 
+char* UIntToText(uint32_t value, char* dest) {
+  // Digits come out least significant first, straight into dest, and are turned round in place
+  // afterwards: no scratch buffer and no need to know the length up front. A zero value still
+  // takes one pass and so writes its single digit 0.
+  // value / 10 is the upper half of value * ceil(2^35 / 10), shifted by 3, for every 32-bit value:
+  // spelled out so that no compiler falls back to a division helper on 32-bit targets.
+  char* back = dest;
+  DECIMAL_TEXT_UNROLL(10)
+  do {
+    const uint32_t quotient = static_cast<uint32_t>((uint64_t{value} * 0xCCCCCCCDu) >> 35);
+    *back++ = static_cast<char>('0' + (value - quotient * 10));
+    value = quotient;
+  } while (value != 0);
+  *back = '\0';
+  char* const end = back;
+
+  char* front = dest;
+  --back;
+  DECIMAL_TEXT_UNROLL(5)
+  while (front < back) {
+    const char digit = *front;
+    *front++ = *back;
+    *back-- = digit;
+  }
+  return end;
+}
+
+int32_t IntPow(int32_t base, uint32_t exponent) {
+  if (exponent == 0) return 1;
+  // Unsigned arithmetic wraps modulo 2^32 by definition; signed overflow would be undefined.
+  const uint32_t factor = static_cast<uint32_t>(base);
+  uint32_t result = factor;
+  for (; exponent > 1; --exponent) result *= factor;
+  return static_cast<int32_t>(result);
+}
+
 char* FloatToText(float value, char* dest, uint32_t decimals) {
   const uint32_t bits = SingleBits(value);
   uint32_t integer = 0;
@@ -45,11 +92,11 @@ char* FloatToText(float value, char* dest, uint32_t decimals) {
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
 
   const uint32_t scale = static_cast<uint32_t>(IntPow(10, decimals));
-  // The product of a 21-bit odd part of 10^decimals and a 24-bit significand is exact in double;
-  // the one rounding that decides the last digit is the one to single precision. scale is at
-  // most 10^9, so its conversion from a signed 32-bit integer is exact.
-  const float scaled = static_cast<float>(static_cast<double>(static_cast<int32_t>(scale)) *
-                                          static_cast<double>(fraction));
+  // scale (at most 10^9 = 2^9 * 5^9, exact as a single) times the fraction (24 significant bits)
+  // is exact in 45 bits, so the product rounds once, to single precision: the same single as the
+  // double-precision product rounded to single, without the two conversions. That one rounding
+  // decides the last digit.
+  const float scaled = static_cast<float>(static_cast<int32_t>(scale)) * fraction;
   const uint32_t digits = TruncateBits(SingleBits(scaled));  // below scale: 0 <= scaled < scale
 
   // Exactly `decimals` digits after the point, leading zeros included: scale + digits has one

@@ -1,0 +1,155 @@
+// FloatToText and UIntToText against what a user would pick instead, on the same inputs.
+// The peers round where FloatToText truncates, so their texts differ in the last digit now and
+// then: this compares time, not text. Each benchmark converts a whole input set per iteration;
+// scripts/bench turns the times into ns per call and ratios.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstring>
+#include <string>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <vector>
+
+#include "decimal_text.h"
+#if TESTFLOAT_HAVE_FMT
+#include <fmt/format.h>
+#endif
+
+namespace {
+
+constexpr size_t kInputs = 1024;
+constexpr size_t kBuffer = 32;
+
+struct FloatSet {
+  const char* name;
+  double low, high;
+  uint32_t decimals;
+};
+// Uniform in [low, high), rounded to single precision; the same seed for every routine.
+const FloatSet kFloatSets[] = {
+    {"[0,10)/2", 0, 10, 2},          {"[0,1e4)/2", 0, 1e4, 2},
+    {"[0,100)/6", 0, 100, 6},        {"[0,1)/9", 0, 1, 9},
+    {"[1e6,2^32)/0", 1e6, 4294967040.0, 0},
+};
+
+std::vector<float> Floats(const FloatSet& set) {
+  std::mt19937_64 random(42);
+  std::uniform_real_distribution<double> distribution(set.low, set.high);
+  std::vector<float> values(kInputs);
+  for (float& value : values) value = static_cast<float>(distribution(random));
+  return values;
+}
+
+struct UIntSet {
+  const char* name;
+  uint32_t low, high;  // inclusive
+};
+const UIntSet kUIntSets[] = {
+    {"1-digit", 0, 9},
+    {"5-digit", 10000, 99999},
+    {"10-digit", 1000000000, 4294967295u},
+    {"mixed", 0, 0},  // digit counts 1 to 10 in equal shares
+};
+
+std::vector<uint32_t> UInts(const UIntSet& set) {
+  std::mt19937_64 random(42);
+  std::vector<uint32_t> values(kInputs);
+  for (size_t i = 0; i < kInputs; ++i) {
+    uint32_t low = set.low, high = set.high;
+    if (high == 0) {  // mixed: i % 10 + 1 digits
+      static const uint32_t kPowers[] = {1,      10,      100,      1000,      10000,
+                                         100000, 1000000, 10000000, 100000000, 1000000000};
+      const size_t digits = i % 10;
+      low = digits == 0 ? 0 : kPowers[digits];
+      high = digits == 9 ? 4294967295u : kPowers[digits + 1] - 1;
+    }
+    values[i] = std::uniform_int_distribution<uint32_t>(low, high)(random);
+  }
+  std::shuffle(values.begin(), values.end(), random);
+  return values;
+}
+
+template <typename Convert>
+void RunFloats(benchmark::State& state, const FloatSet& set, Convert convert) {
+  const std::vector<float> values = Floats(set);
+  char buffer[kBuffer];
+  for (auto _ : state) {
+    for (float value : values) {
+      convert(value, buffer, set.decimals);
+      benchmark::DoNotOptimize(buffer);
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kInputs));
+}
+
+template <typename Convert>
+void RunUInts(benchmark::State& state, const UIntSet& set, Convert convert) {
+  const std::vector<uint32_t> values = UInts(set);
+  char buffer[kBuffer];
+  for (auto _ : state) {
+    for (uint32_t value : values) {
+      convert(value, buffer);
+      benchmark::DoNotOptimize(buffer);
+      benchmark::ClobberMemory();
+    }
+  }
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kInputs));
+}
+
+void Register() {
+  for (const FloatSet& set : kFloatSets) {
+    const std::string name = std::string("float/") + set.name + "/";
+    benchmark::RegisterBenchmark((name + "FloatToText").c_str(), [&set](benchmark::State& state) {
+      RunFloats(state, set, [](float v, char* out, uint32_t d) { FloatToText(v, out, d); });
+    });
+    benchmark::RegisterBenchmark((name + "std::to_chars").c_str(), [&set](benchmark::State& state) {
+      RunFloats(state, set, [](float v, char* out, uint32_t d) {
+        *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, static_cast<int>(d)).ptr = '\0';
+      });
+    });
+    benchmark::RegisterBenchmark((name + "snprintf").c_str(), [&set](benchmark::State& state) {
+      RunFloats(state, set, [](float v, char* out, uint32_t d) {
+        std::snprintf(out, kBuffer, "%.*f", static_cast<int>(d), static_cast<double>(v));
+      });
+    });
+#if TESTFLOAT_HAVE_FMT
+    benchmark::RegisterBenchmark((name + "fmt").c_str(), [&set](benchmark::State& state) {
+      RunFloats(state, set, [](float v, char* out, uint32_t d) {
+        *fmt::format_to_n(out, kBuffer - 1, "{:.{}f}", v, d).out = '\0';
+      });
+    });
+#endif
+  }
+  for (const UIntSet& set : kUIntSets) {
+    const std::string name = std::string("uint/") + set.name + "/";
+    benchmark::RegisterBenchmark((name + "UIntToText").c_str(), [&set](benchmark::State& state) {
+      RunUInts(state, set, [](uint32_t v, char* out) { UIntToText(v, out); });
+    });
+    benchmark::RegisterBenchmark((name + "std::to_chars").c_str(), [&set](benchmark::State& state) {
+      RunUInts(state, set, [](uint32_t v, char* out) { *std::to_chars(out, out + kBuffer - 1, v).ptr = '\0'; });
+    });
+#if TESTFLOAT_HAVE_FMT
+    benchmark::RegisterBenchmark((name + "fmt::format_int").c_str(), [&set](benchmark::State& state) {
+      RunUInts(state, set, [](uint32_t v, char* out) {
+        const fmt::format_int text(v);
+        std::memcpy(out, text.c_str(), text.size() + 1);
+      });
+    });
+#endif
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Register();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
