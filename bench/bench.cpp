@@ -6,11 +6,11 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstring>
-#include <string>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <random>
+#include <string>
 #include <vector>
 
 #include "decimal_text.h"
@@ -30,8 +30,10 @@ struct FloatSet {
 };
 // Uniform in [low, high), rounded to single precision; the same seed for every routine.
 const FloatSet kFloatSets[] = {
-    {"[0,10)/2", 0, 10, 2},          {"[0,1e4)/2", 0, 1e4, 2},
-    {"[0,100)/6", 0, 100, 6},        {"[0,1)/9", 0, 1, 9},
+    {"[0,10)/2", 0, 10, 2},
+    {"[0,1e4)/2", 0, 1e4, 2},
+    {"[0,100)/6", 0, 100, 6},
+    {"[0,1)/9", 0, 1, 9},
     {"[1e6,2^32)/0", 1e6, 4294967040.0, 0},
 };
 
@@ -72,26 +74,12 @@ std::vector<uint32_t> UInts(const UIntSet& set) {
   return values;
 }
 
-template <typename Convert>
-void RunFloats(benchmark::State& state, const FloatSet& set, Convert convert) {
-  const std::vector<float> values = Floats(set);
+// Converts every value of the set once per iteration, into one buffer.
+template <typename Value, typename Convert>
+void Run(benchmark::State& state, const std::vector<Value>& values, Convert convert) {
   char buffer[kBuffer];
   for (auto _ : state) {
-    for (float value : values) {
-      convert(value, buffer, set.decimals);
-      benchmark::DoNotOptimize(buffer);
-      benchmark::ClobberMemory();
-    }
-  }
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kInputs));
-}
-
-template <typename Convert>
-void RunUInts(benchmark::State& state, const UIntSet& set, Convert convert) {
-  const std::vector<uint32_t> values = UInts(set);
-  char buffer[kBuffer];
-  for (auto _ : state) {
-    for (uint32_t value : values) {
+    for (Value value : values) {
       convert(value, buffer);
       benchmark::DoNotOptimize(buffer);
       benchmark::ClobberMemory();
@@ -100,44 +88,42 @@ void RunUInts(benchmark::State& state, const UIntSet& set, Convert convert) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kInputs));
 }
 
-void Register() {
+template <typename Value, typename Convert>
+void Register(const std::string& name, const std::vector<Value>& values, Convert convert) {
+  benchmark::RegisterBenchmark(
+      name.c_str(), [values, convert](benchmark::State& state) { Run(state, values, convert); });
+}
+
+void RegisterAll() {
   for (const FloatSet& set : kFloatSets) {
     const std::string name = std::string("float/") + set.name + "/";
-    benchmark::RegisterBenchmark((name + "FloatToText").c_str(), [&set](benchmark::State& state) {
-      RunFloats(state, set, [](float v, char* out, uint32_t d) { FloatToText(v, out, d); });
+    const std::vector<float> values = Floats(set);
+    const uint32_t decimals = set.decimals;
+    const int precision = static_cast<int>(decimals);
+    Register(name + "FloatToText", values,
+             [decimals](float v, char* out) { FloatToText(v, out, decimals); });
+    Register(name + "std::to_chars", values, [precision](float v, char* out) {
+      *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, precision).ptr = '\0';
     });
-    benchmark::RegisterBenchmark((name + "std::to_chars").c_str(), [&set](benchmark::State& state) {
-      RunFloats(state, set, [](float v, char* out, uint32_t d) {
-        *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, static_cast<int>(d)).ptr = '\0';
-      });
-    });
-    benchmark::RegisterBenchmark((name + "snprintf").c_str(), [&set](benchmark::State& state) {
-      RunFloats(state, set, [](float v, char* out, uint32_t d) {
-        std::snprintf(out, kBuffer, "%.*f", static_cast<int>(d), static_cast<double>(v));
-      });
+    Register(name + "snprintf", values, [precision](float v, char* out) {
+      std::snprintf(out, kBuffer, "%.*f", precision, static_cast<double>(v));
     });
 #if TESTFLOAT_HAVE_FMT
-    benchmark::RegisterBenchmark((name + "fmt").c_str(), [&set](benchmark::State& state) {
-      RunFloats(state, set, [](float v, char* out, uint32_t d) {
-        *fmt::format_to_n(out, kBuffer - 1, "{:.{}f}", v, d).out = '\0';
-      });
+    Register(name + "fmt", values, [precision](float v, char* out) {
+      *fmt::format_to_n(out, kBuffer - 1, "{:.{}f}", v, precision).out = '\0';
     });
 #endif
   }
   for (const UIntSet& set : kUIntSets) {
     const std::string name = std::string("uint/") + set.name + "/";
-    benchmark::RegisterBenchmark((name + "UIntToText").c_str(), [&set](benchmark::State& state) {
-      RunUInts(state, set, [](uint32_t v, char* out) { UIntToText(v, out); });
-    });
-    benchmark::RegisterBenchmark((name + "std::to_chars").c_str(), [&set](benchmark::State& state) {
-      RunUInts(state, set, [](uint32_t v, char* out) { *std::to_chars(out, out + kBuffer - 1, v).ptr = '\0'; });
-    });
+    const std::vector<uint32_t> values = UInts(set);
+    Register(name + "UIntToText", values, [](uint32_t v, char* out) { UIntToText(v, out); });
+    Register(name + "std::to_chars", values,
+             [](uint32_t v, char* out) { *std::to_chars(out, out + kBuffer - 1, v).ptr = '\0'; });
 #if TESTFLOAT_HAVE_FMT
-    benchmark::RegisterBenchmark((name + "fmt::format_int").c_str(), [&set](benchmark::State& state) {
-      RunUInts(state, set, [](uint32_t v, char* out) {
-        const fmt::format_int text(v);
-        std::memcpy(out, text.c_str(), text.size() + 1);
-      });
+    Register(name + "fmt::format_int", values, [](uint32_t v, char* out) {
+      const fmt::format_int text(v);
+      std::memcpy(out, text.c_str(), text.size() + 1);
     });
 #endif
   }
@@ -146,7 +132,7 @@ void Register() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Register();
+  RegisterAll();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
