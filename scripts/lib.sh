@@ -1,6 +1,8 @@
 # Shared by the project's scripts: installing what is missing, and a private X display.
 # Sourced, not run.
 
+SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
 die() {
   echo "error: $*" >&2
   exit 1
@@ -11,8 +13,7 @@ declare -A PACKAGES=(
   [build]="cmake ninja-build g++ googletest libgtest-dev python3"
   [mingw]="g++-mingw-w64-i686-posix"
   [wine]="wine wine32:i386"
-  [display]="xvfb xdotool imagemagick x11-utils"
-  [e2e]="openbox fonts-dejavu-core"
+  [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
   [x87]="g++-multilib clang"
   [llvm]="clang lld llvm"
   [bench]="libbenchmark-dev libfmt-dev"
@@ -46,25 +47,50 @@ ensure_packages() {
     die "could not install ${missing[*]}"
 }
 
-# start_xvfb: starts a private X server on a free display and exports DISPLAY; stop_xvfb ends it.
+# start_desktop: starts a private X server on a free display, exports DISPLAY, and starts openbox
+# on it, so that windows get a title bar with their caption and a close button. stop_desktop
+# ends both.
 XVFB_PID=
-start_xvfb() {
-  local fifo
+WM_PID=
+start_desktop() {
+  local fifo display
   fifo=$(mktemp -u)
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
-  local display
   read -r -t 20 display <"$fifo" || { rm -f "$fifo"; die "Xvfb did not start"; }
   rm -f "$fifo"
   export DISPLAY=":$display"
+  openbox --sm-disable --config-file "$SCRIPTS_DIR/openbox-rc.xml" >/dev/null 2>&1 &
+  WM_PID=$!
+  timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.1; done' ||
+    die "openbox did not start"
 }
-stop_xvfb() {
-  if [ -n "$XVFB_PID" ]; then
-    kill "$XVFB_PID" 2>/dev/null || true
-    wait "$XVFB_PID" 2>/dev/null || true
-    XVFB_PID=
-  fi
+stop_desktop() {
+  local pid
+  for pid in $WM_PID $XVFB_PID; do
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  WM_PID= XVFB_PID=
+}
+
+# window_geometry WINDOW: prints "X Y WIDTH HEIGHT" of a window, in root coordinates.
+window_geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
+                           /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+
+# window_frame WINDOW: the window manager's frame around a window (its parent).
+window_frame() {
+  xwininfo -tree -id "$1" | awk '/Parent window id:/{print $4}'
+}
+
+# screenshot WINDOW FILE: a PNG of the window with its frame, title bar included.
+screenshot() {
+  local x y w h
+  read -r x y w h < <(window_geometry "$(window_frame "$1")")
+  import -window root -crop "${w}x${h}+${x}+${y}" "$2"
 }
 
 # stop_wine PREFIX: ends the wineserver of that prefix and every program still running in it.

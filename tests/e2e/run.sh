@@ -15,13 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../../scripts/lib.sh"
 mkdir -p "$out"
 
-wm_pid=
-cleanup() {
-  stop_wine "$prefix"
-  [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null
-  stop_xvfb
-}
-trap cleanup EXIT
+trap 'stop_wine "$prefix"; stop_desktop' EXIT
 
 # The prefix: created once, with no crash dialog that could wait for a user, and a relay trace of
 # the two calls the program makes, nothing else.
@@ -30,11 +24,7 @@ WINEPREFIX=$prefix WINEDEBUG=-all timeout 60 wine reg add 'HKCU\Software\Wine\De
   /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f >/dev/null 2>&1 || die "cannot set the relay filter"
 stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
 
-start_xvfb
-openbox --sm-disable --config-file "$here/openbox-rc.xml" >"$out/openbox.log" 2>&1 &
-wm_pid=$!
-timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.1; done' ||
-  die "openbox did not start"
+start_desktop
 
 failures=0
 fail() {
@@ -42,23 +32,16 @@ fail() {
   failures=$((failures + 1))
 }
 
-# geometry WINDOW: prints "X Y WIDTH HEIGHT" of a window, in root coordinates.
-geometry() {
-  xwininfo -id "$1" | awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4}
-                           /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
-}
-
 # close METHOD WINDOW: closes the box the way a user would.
 close() {
   local x y w h
-  read -r x y w h < <(geometry "$2")
+  read -r x y w h < <(window_geometry "$2")
   case $1 in
     ok-click)  # the OK button, centred near the bottom of the box
       xdotool mousemove $((x + w / 2)) $((y + h - 22)) click 1 ;;
     close-button)  # openbox's close button, at the right end of the title bar above the box
-      local frame fx fy fw fh
-      frame=$(xwininfo -tree -id "$2" | awk '/Parent window id:/{print $4}')
-      read -r fx fy fw fh < <(geometry "$frame")
+      local fx fy fw fh
+      read -r fx fy fw fh < <(window_geometry "$(window_frame "$2")")
       xdotool mousemove $((fx + fw - 8)) $((fy + (y - fy) / 2)) click 1 ;;
     enter)  xdotool windowfocus --sync "$2" key Return ;;
     escape) xdotool windowfocus --sync "$2" key Escape ;;
@@ -84,12 +67,7 @@ scenario() {
     return
   fi
   sleep 0.5  # painted and mapped before it is photographed or clicked
-  if [ "$name" = ok-click ]; then
-    local frame
-    frame=$(xwininfo -tree -id "$window" | awk '/Parent window id:/{print $4}')
-    import -window root -crop "$(geometry "$frame" | awk '{print $3 "x" $4 "+" $1 "+" $2}')" \
-      "$out/testfloat.png"
-  fi
+  [ "$name" = ok-click ] && screenshot "$window" "$out/testfloat.png"
   close "$method" "$window"
   local rc=0
   wait_for "$pid" 30 || rc=$?
