@@ -10,6 +10,10 @@ else()
   target_compile_options(testfloat_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                                      -Wsign-conversion -Wcast-qual -Wold-style-cast)
   if(WIN32)
+    # CMake links a list of Windows libraries into every program by default; the image takes only
+    # its two import libraries, and g++ adds its own defaults to every other link anyway.
+    set(CMAKE_C_STANDARD_LIBRARIES "")
+    set(CMAKE_CXX_STANDARD_LIBRARIES "")
     target_compile_options(testfloat_options INTERFACE
       -march=i686 -mfpmath=387
       # No C run-time: no exceptions, unwind tables or stack protector, no stack probe helper
