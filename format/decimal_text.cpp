@@ -21,8 +21,8 @@ constexpr uint32_t kSignificandBits = 23;
 
 // The 32-bit encoding of a single-precision value. On x87 a float may live in an 80-bit register
 // with excess precision; its encoding is the value rounded to single precision (nearest, ties to
-// even), so reading it is where every result of this file is rounded, whatever the compiler's
-// excess-precision policy or flags.
+// even), so reading the encoding is where x87 code rounds what the digits depend on, whatever the
+// compiler's excess-precision policy or flags.
 inline uint32_t SingleBits(float value) { return __builtin_bit_cast(uint32_t, value); }
 
 // Truncation toward zero of a single-precision encoding below 2^32. Worked on the bits, so it
@@ -34,6 +34,20 @@ inline uint32_t TruncateBits(uint32_t bits) {
   const uint32_t significand = (bits & 0x007FFFFFu) | 0x00800000u;
   const uint32_t point = kExponentBias + kSignificandBits;
   return exponent >= point ? significand << (exponent - point) : significand >> (point - exponent);
+}
+
+// A single-precision value in [0, 2^32) truncated toward zero: the low 32 bits of its conversion
+// to a signed 64-bit integer.
+inline uint32_t Truncate(float value) {
+#if ((defined(__x86_64__) || defined(__aarch64__)) && __FLT_EVAL_METHOD__ == 0) || \
+    defined(_M_X64) || defined(_M_ARM64)
+  // 64-bit targets with SSE or NEON arithmetic convert in one instruction that truncates whatever
+  // the rounding mode, and their floats carry no excess precision.
+  return static_cast<uint32_t>(static_cast<int64_t>(value));
+#else
+  // 32-bit x86 would switch the x87 control word or call a run-time helper: read the bits.
+  return TruncateBits(SingleBits(value));
+#endif
 }
 
 }  // namespace
@@ -79,7 +93,7 @@ char* FloatToText(float value, char* dest, uint32_t decimals) {
   uint32_t integer = 0;
   float fraction = 0.0f;
   if (bits < kTwoTo32Bits) {
-    integer = TruncateBits(bits);
+    integer = Truncate(value);
     // Exact: the fraction is the value's low significand bits, which a single always holds; from
     // 2^24 up there are none and it is 0.
     fraction = value - static_cast<float>(integer);
@@ -97,7 +111,7 @@ char* FloatToText(float value, char* dest, uint32_t decimals) {
   // double-precision product rounded to single, without the two conversions. That one rounding
   // decides the last digit.
   const float scaled = static_cast<float>(static_cast<int32_t>(scale)) * fraction;
-  const uint32_t digits = TruncateBits(SingleBits(scaled));  // below scale: 0 <= scaled < scale
+  const uint32_t digits = Truncate(scaled);  // below scale: 0 <= scaled < scale
 
   // Exactly `decimals` digits after the point, leading zeros included: scale + digits has one
   // digit more, a 1, which lands where the point goes and is then overwritten by it. No loop
