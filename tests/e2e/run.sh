@@ -26,6 +26,7 @@ stop_wine "$prefix"  # its desktop process started without a display; the runs n
 
 start_desktop
 
+# fail NAME WHY: reports one failed check of a scenario.
 failures=0
 fail() {
   echo "FAIL $1: $2"
@@ -49,8 +50,23 @@ close() {
   esac
 }
 
-# scenario NAME METHOD [ARGS...]: one run of the program, closed by METHOD.
+# scenario NAME METHOD [ARGS...]: one run of the program, closed by METHOD, with the environment
+# changes in run_env; counts the scenario as passed or failed.
+passed=0 failed=0
 scenario() {
+  local name=$1 method=$2 before=$failures
+  shift 2
+  run_checks "$name" "$method" "$@"
+  if [ "$failures" -eq "$before" ]; then
+    echo "ok   $name"
+    passed=$((passed + 1))
+  else
+    failed=$((failed + 1))
+  fi
+}
+
+# run_checks NAME METHOD [ARGS...]: the run itself and its checks, each failure through fail.
+run_checks() {
   local name=$1 method=$2
   shift 2
   local log="$out/$name.relay.log"
@@ -74,7 +90,6 @@ scenario() {
   [ "$rc" -eq 124 ] && { fail "$name" "still running 30 s after the box was closed"; stop_wine "$prefix"; return; }
   [ "$rc" -eq 1 ] || fail "$name" "exit code $rc, not 1"
   check_trace "$name" "$log"
-  [ "$failures" -eq "$before" ] && echo "ok   $name (exit code $rc)"
 }
 
 # check_trace NAME LOG: one MessageBoxA call with the expected arguments, and after its return
@@ -94,14 +109,12 @@ check_trace() {
 
 run_env=(env)
 for method in ok-click enter escape alt-f4 close-button; do
-  before=$failures
   scenario "$method" "$method"
 done
 # Arguments and environment are not read: the same box and exit code.
-before=$failures
 run_env=(env 'TESTFLOAT=3.70' 'ODD=a b;"c"|%PATH%' 'EMPTY=' LC_ALL=C)
 scenario arguments enter --help '/?' 'an argument with spaces'
 
 [ -f "$out/testfloat.png" ] && echo "screenshot: $out/testfloat.png"
-echo "$((6 - failures)) passed, $failures failed"
-[ "$failures" -eq 0 ]
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
