@@ -21,9 +21,9 @@ target_compile_options(testfloat_options INTERFACE
   /O1 /Gy /Gw)
 
 # The program's image: entry ProgramEntry, GUI subsystem and OS version 5.0, nothing linked but the
-# import libraries made from app/imports, one read-only executable section for code, constants
-# and import tables, no base relocations, the linker's standard alignments (file 0x200, sections
-# 0x1000), and a map for the image check.
+# import libraries made from app/imports, _fltused defined by the program itself (app/fltused.cpp),
+# one read-only executable section for code, constants and import tables, no base relocations,
+# the linker's standard alignments (file 0x200, sections 0x1000), and a map for the image check.
 # An unresolved symbol (a run-time helper such as _ftol2, __allmul or __chkstk) fails the link.
 function(testfloat_bare_image target)
   set(imports)
@@ -41,6 +41,7 @@ function(testfloat_bare_image target)
     list(APPEND imports ${lib})
   endforeach()
   add_custom_target(${target}_imports DEPENDS ${imports})
+  target_sources(${target} PRIVATE ${PROJECT_SOURCE_DIR}/app/fltused.cpp)
   add_dependencies(${target} ${target}_imports)
   target_link_libraries(${target} PRIVATE ${imports})
 

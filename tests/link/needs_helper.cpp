@@ -6,7 +6,3 @@ extern "C" [[noreturn]] void WINAPI ProgramEntry() {
   volatile uint64_t dividend = 10, divisor = 3;
   ExitProcess(static_cast<uint32_t>(dividend / divisor));
 }
-
-#ifdef _MSC_VER
-extern "C" int _fltused = 0;
-#endif
