@@ -57,10 +57,3 @@ char* WriteFraction(const ExactSplit& split, uint32_t decimals, char* point) {
   *point = '.';
   return WriteDecimal(FractionDigits(split, decimals), decimals, point + 1);
 }
-
-size_t ExpectedText(uint32_t bits, uint32_t decimals, char* out) {
-  if (decimals > 9) decimals = 9;
-  const ExactSplit split = SplitExactly(bits);
-  return static_cast<size_t>(WriteFraction(split, decimals, WriteDecimal(split.integer, 0, out)) -
-                             out);
-}

@@ -1,9 +1,9 @@
 // What FloatToText must write, computed from the encoding with integer arithmetic alone: no
-// floating-point operation, so no code generation the routine under test depends on.
+// floating-point operation, so no code generation the routine under test depends on. The text is
+// WriteDecimal of the integer part, then WriteFraction.
 #ifndef SWEEP_REFERENCE_H
 #define SWEEP_REFERENCE_H
 
-#include <stddef.h>
 #include <stdint.h>
 
 // A single-precision value below 2^32, split exactly: integer + numerator / 2^shift.
@@ -26,8 +26,5 @@ char* WriteDecimal(uint32_t value, unsigned width, char* out);
 
 // For decimals 1 to 9: the point and the fraction digits at `point`; returns the end. For 0: point.
 char* WriteFraction(const ExactSplit& split, uint32_t decimals, char* point);
-
-// The whole expected text and its length, without the terminator; decimals above 9 count as 9.
-size_t ExpectedText(uint32_t bits, uint32_t decimals, char* out);
 
 #endif

@@ -1,5 +1,5 @@
 // Exhaustive checks of the formatting routines against references that share no code with them:
-//   float   every encoding of a value in [0, 2^32), with 0 to 9 decimals, against ExpectedText
+//   float   every encoding of a value in [0, 2^32), with 0 to 9 decimals, against the reference
 //   uint    every 32-bit value against std::to_chars
 //   pow     IntPow against modular exponentiation by squaring
 // Each call must write exactly the expected text and terminator, return the right pointer, and
