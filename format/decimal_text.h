@@ -5,6 +5,11 @@
 
 #include <stdint.h>
 
+// C linkage: C programs, and every C++ compiler alike, link the routines by their plain names.
+#ifdef __cplusplus
+extern "C" {
+#endif
+
 // Writes the decimal digits of value and a zero byte at dest (at most 11 bytes); returns the
 // address of that zero byte, so that a caller can append behind the digits.
 char* UIntToText(uint32_t value, char* dest);
@@ -21,5 +26,9 @@ int32_t IntPow(int32_t base, uint32_t exponent);
 //   2^32 and above, +infinity included, give 4294967295 with zero fraction digits;
 //   decimals above 9 count as 9.
 char* FloatToText(float value, char* dest, uint32_t decimals);
+
+#ifdef __cplusplus
+}
+#endif
 
 #endif
