@@ -3,11 +3,13 @@
 //   uint    every 32-bit value against std::to_chars
 //   pow     IntPow against modular exponentiation by squaring
 // Each call must write exactly the expected text and terminator, return the right pointer, and
-// leave every byte past the terminator alone. The work is split over all hardware threads.
+// leave every byte past the terminator alone. The work is split over all hardware threads, each
+// in the rounding mode that --rounding names (the references use integers only and ignore it).
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cfenv>
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
@@ -29,6 +31,17 @@ constexpr char kMarker = '#';
 constexpr size_t kBuffer = 24;                  // the longest text is 21 bytes
 constexpr uint64_t kChunk = uint64_t{1} << 16;  // inputs a worker takes at a time
 constexpr int kMaxReported = 10;
+
+struct RoundingMode {
+  const char* name;
+  int mode;
+};
+constexpr RoundingMode kRoundingModes[] = {
+    {"nearest", FE_TONEAREST}, {"down", FE_DOWNWARD}, {"up", FE_UPWARD}, {"zero", FE_TOWARDZERO}};
+
+// The floating-point environment every worker starts from: the caller's environment that
+// FloatToText must not depend on. fesetround is per thread.
+void PrepareWorker(const RoundingMode& rounding) { std::fesetround(rounding.mode); }
 
 struct Sweep {
   const char* name;
@@ -152,7 +165,7 @@ std::string Duration(double seconds) {
   return text;
 }
 
-uint64_t Run(const Sweep& sweep, unsigned threads) {
+uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding) {
   const uint64_t inputs = (sweep.end - sweep.begin + sweep.step - 1) / sweep.step;
   const uint64_t chunks = (inputs + kChunk - 1) / kChunk;
   std::atomic<uint64_t> next{0}, done{0}, mismatches{0};
@@ -161,6 +174,7 @@ uint64_t Run(const Sweep& sweep, unsigned threads) {
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
+      PrepareWorker(rounding);
       for (uint64_t chunk; (chunk = next.fetch_add(1)) < chunks;) {
         const uint64_t first = sweep.begin + chunk * kChunk * sweep.step;
         const uint64_t last = std::min(sweep.end, first + kChunk * sweep.step);
@@ -186,18 +200,20 @@ uint64_t Run(const Sweep& sweep, unsigned threads) {
   for (auto& worker : workers) worker.join();
 
   const double seconds = elapsed();
-  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%u threads)\n",
+  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%u threads, rounding %s)\n",
               terminal ? "\r" : "", sweep.name, inputs * sweep.calls_per_input, mismatches.load(),
-              Duration(seconds).c_str(), threads);
+              Duration(seconds).c_str(), threads, rounding.name);
   return mismatches.load();
 }
 
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--only float|uint|pow] [--from N] [--to N] [--step N] [--threads N]\n"
+               "          [--rounding nearest|down|up|zero]\n"
                "  --from, --to  inputs (float: encodings) from N, below N; default: all\n"
                "  --step N      every N-th input only, for a quick sample; default 1\n"
-               "  --threads N   default: all hardware threads\n",
+               "  --threads N   default: all hardware threads\n"
+               "  --rounding M  the rounding mode each worker runs in; default nearest\n",
                program);
   return 2;
 }
@@ -208,6 +224,7 @@ int main(int argc, char** argv) {
   std::string only;
   uint64_t step = 1, from = 0, to = UINT64_MAX;
   unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+  const RoundingMode* rounding = &kRoundingModes[0];
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return Usage(argv[0]);
@@ -221,7 +238,13 @@ int main(int argc, char** argv) {
       step = std::strtoull(argv[++i], nullptr, 0);
     else if (arg == "--threads")
       threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 0));
-    else
+    else if (arg == "--rounding") {
+      const std::string name = argv[++i];
+      rounding = nullptr;
+      for (const RoundingMode& mode : kRoundingModes)
+        if (name == mode.name) rounding = &mode;
+      if (rounding == nullptr) return Usage(argv[0]);
+    } else
       return Usage(argv[0]);
   }
   if (step == 0 || threads == 0) return Usage(argv[0]);
@@ -242,7 +265,7 @@ int main(int argc, char** argv) {
   for (const Sweep& sweep : sweeps) {
     if (!only.empty() && only != sweep.name) continue;
     ran = true;
-    mismatches += Run(sweep, threads);
+    mismatches += Run(sweep, threads, *rounding);
   }
   if (!ran) return Usage(argv[0]);
   return mismatches == 0 ? 0 : 1;
