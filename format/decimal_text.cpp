@@ -2,6 +2,10 @@
 // other two can be inlined: that, not any change to the algorithms, is most of its speed.
 #include "decimal_text.h"
 
+#if defined(_MSC_VER) && !defined(__clang__)
+#include <intrin.h>  // _BitScanReverse
+#endif
+
 // Loop unrolling where it pays: in the speed-optimised builds of GCC and Clang. It lets the
 // processor predict the loops' exits far better; size-optimised builds (the program's) skip it.
 #if defined(__GNUC__) && !defined(__OPTIMIZE_SIZE__)
@@ -17,37 +21,68 @@ constexpr uint32_t kMaxDecimals = 9;             // 10^9 is the largest power of
 constexpr uint32_t kTwoTo32Bits = 0x4F800000u;   // encoding of 2^32
 constexpr uint32_t kInfinityBits = 0x7F800000u;  // encoding of +infinity
 constexpr uint32_t kExponentBias = 127;
-constexpr uint32_t kSignificandBits = 23;
+constexpr uint32_t kSignificandBits = 23;  // stored; a normal single has one more, implicit
+constexpr uint32_t kSignificandMask = 0x007FFFFFu;
+constexpr uint32_t kImplicitBit = 0x00800000u;
 
-// The 32-bit encoding of a single-precision value. On x87 a float may live in an 80-bit register
-// with excess precision; its encoding is the value rounded to single precision (nearest, ties to
-// even), so reading the encoding is where x87 code rounds what the digits depend on, whatever the
-// compiler's excess-precision policy or flags.
+// The 32-bit encoding of a single-precision value. The values read so here are singles exactly (the
+// argument, and its fraction, which is exact), so on x87 the store from a wider register rounds
+// nothing, whatever the rounding mode and precision control.
 inline uint32_t SingleBits(float value) { return __builtin_bit_cast(uint32_t, value); }
 
-// Truncation toward zero of a single-precision encoding below 2^32. Worked on the bits, so it
-// needs no run-time helper on 32-bit targets and never touches the floating-point control word:
-// the caller's rounding mode stays as it was, for every operation around it.
-inline uint32_t TruncateBits(uint32_t bits) {
-  const uint32_t exponent = bits >> kSignificandBits;  // biased; the sign bit is clear here
-  if (exponent < kExponentBias) return 0;              // below 1, subnormals included
-  const uint32_t significand = (bits & 0x007FFFFFu) | 0x00800000u;
-  const uint32_t point = kExponentBias + kSignificandBits;
-  return exponent >= point ? significand << (exponent - point) : significand >> (point - exponent);
+// The number of significant bits of a non-zero value.
+inline uint32_t BitLength(uint64_t value) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long top;
+  if (_BitScanReverse(&top, static_cast<uint32_t>(value >> 32))) return top + 33;
+  _BitScanReverse(&top, static_cast<uint32_t>(value));
+  return top + 1;
+#else
+  return 64 - static_cast<uint32_t>(__builtin_clzll(value));
+#endif
 }
 
 // A single-precision value in [0, 2^32) truncated toward zero: the low 32 bits of its conversion
 // to a signed 64-bit integer.
-inline uint32_t Truncate(float value) {
-#if ((defined(__x86_64__) || defined(__aarch64__)) && __FLT_EVAL_METHOD__ == 0) || \
-    defined(_M_X64) || defined(_M_ARM64)
-  // 64-bit targets with SSE or NEON arithmetic convert in one instruction that truncates whatever
-  // the rounding mode, and their floats carry no excess precision.
-  return static_cast<uint32_t>(static_cast<int64_t>(value));
+#if (defined(__LP64__) && __FLT_EVAL_METHOD__ == 0) || defined(_WIN64)
+// 64-bit targets (x86-64, AArch64, RISC-V, POWER, z) convert in one instruction that truncates
+// whatever the rounding mode, and their floats carry no excess precision.
+inline uint32_t Truncate(float value) { return static_cast<uint32_t>(static_cast<int64_t>(value)); }
 #else
-  // 32-bit x86 would switch the x87 control word or call a run-time helper: read the bits.
-  return TruncateBits(SingleBits(value));
+// 32-bit targets would switch the x87 control word or call a run-time helper for the 64-bit
+// conversion: the truncation is worked on the encoding instead, which never touches the
+// floating-point environment.
+inline uint32_t Truncate(float value) {
+  const uint32_t bits = SingleBits(value);
+  const uint32_t exponent = bits >> kSignificandBits;  // biased; the sign bit is clear here
+  if (exponent < kExponentBias) return 0;              // below 1, subnormals included
+  const uint32_t significand = (bits & kSignificandMask) | kImplicitBit;
+  const uint32_t point = kExponentBias + kSignificandBits;
+  return exponent >= point ? significand << (exponent - point) : significand >> (point - exponent);
+}
 #endif
+
+// The fraction digits for a scale of 10 to 10^9: scale times fraction (in [0, 1)) rounded to
+// single precision, nearest, ties to even, then truncated toward zero.
+// The product is formed exactly, as the integer significand * scale (below 2^54) over a power of
+// two, and rounded to 24 significant bits with integer operations. The caller's rounding mode, and
+// on x87 the precision control, would otherwise decide the rounding of a floating-point product,
+// and with it the last digit.
+inline uint32_t FractionDigits(float fraction, uint32_t scale) {
+  const uint32_t bits = SingleBits(fraction);
+  // The sign is dropped: an integer's fraction is -0 when the caller rounds downward.
+  const uint32_t exponent = (bits >> kSignificandBits) & 0xFFu;
+  // Below 2^-30 the product stays below 10^9 * 2^-30 < 1 however it rounds: no digit. That takes in
+  // zero and the subnormals.
+  if (exponent < kExponentBias - 30) return 0;
+  const uint64_t product = uint64_t{(bits & kSignificandMask) | kImplicitBit} * scale;
+  const uint32_t places = kExponentBias + kSignificandBits - exponent;  // binary: 24 to 53
+  const uint32_t dropped = BitLength(product) - 24;                     // 3 or more: scale >= 10
+  const uint64_t unit = uint64_t{1} << dropped;
+  // Adding half a unit less one, plus the lowest kept bit, carries into the kept bits exactly when
+  // the dropped ones are above half, or at half with an odd kept part: nearest, ties to even.
+  const uint64_t rounded = (product + (unit / 2 - 1) + ((product >> dropped) & 1)) & ~(unit - 1);
+  return static_cast<uint32_t>(rounded >> places);
 }
 
 }  // namespace
@@ -94,8 +129,8 @@ char* FloatToText(float value, char* dest, uint32_t decimals) {
   float fraction = 0.0f;
   if (bits < kTwoTo32Bits) {
     integer = Truncate(value);
-    // Exact: the fraction is the value's low significand bits, which a single always holds; from
-    // 2^24 up there are none and it is 0.
+    // Exact in every rounding mode: the fraction is the value's low significand bits, which a
+    // single always holds; from 2^24 up there are none and it is 0 (or -0, rounding downward).
     fraction = value - static_cast<float>(integer);
   } else if (bits <= kInfinityBits) {
     integer = 0xFFFFFFFFu;  // 2^32 and above, +infinity: saturate
@@ -106,12 +141,7 @@ char* FloatToText(float value, char* dest, uint32_t decimals) {
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
 
   const uint32_t scale = static_cast<uint32_t>(IntPow(10, decimals));
-  // scale (at most 10^9 = 2^9 * 5^9, exact as a single) times the fraction (24 significant bits)
-  // is exact in 45 bits, so the product rounds once, to single precision: the same single as the
-  // double-precision product rounded to single, without the two conversions. That one rounding
-  // decides the last digit.
-  const float scaled = static_cast<float>(static_cast<int32_t>(scale)) * fraction;
-  const uint32_t digits = Truncate(scaled);  // below scale: 0 <= scaled < scale
+  const uint32_t digits = FractionDigits(fraction, scale);  // below scale
 
   // Exactly `decimals` digits after the point, leading zeros included: scale + digits has one
   // digit more, a 1, which lands where the point goes and is then overwritten by it. No loop

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -114,12 +117,90 @@ std::ostream& operator<<(std::ostream& out, const FloatCase& c) {
   return out << std::hexfloat << c.value << std::defaultfloat << " with " << c.decimals;
 }
 
-class FloatToTextTest : public testing::TestWithParam<FloatCase> {};
+// The floating-point environment a caller may have set. The digits must not depend on it, and
+// FloatToText must leave it as it found it.
+struct Environment {
+  const char* rounding_name;
+  int rounding;
+  uint16_t x87_precision;  // the x87 control word's precision bits, where there is an x87
+};
+std::ostream& operator<<(std::ostream& out, const Environment& e) {
+  return out << "rounding " << e.rounding_name << ", x87 precision bits " << (e.x87_precision >> 8);
+}
+
+constexpr uint16_t kX87Precision = 0x0300;  // the control word's precision field
+constexpr uint16_t kX87Single = 0x0000, kX87Double = 0x0200, kX87Extended = 0x0300;
+
+#if defined(__i386__) && defined(__GNUC__)
+// 32-bit x86 computes on the x87, whose precision control a caller can set as well: 24 bits,
+// 53 (what Windows starts a process with) or 64 (Linux, and mingw's run-time).
+uint16_t X87ControlWord() {
+  uint16_t word;
+  __asm__ volatile("fnstcw %0" : "=m"(word));
+  return word;
+}
+void SetX87ControlWord(uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
+const uint16_t kX87Precisions[] = {kX87Single, kX87Double, kX87Extended};
+#else
+uint16_t X87ControlWord() { return 0; }
+void SetX87ControlWord(uint16_t) {}
+const uint16_t kX87Precisions[] = {kX87Extended};  // a placeholder: no x87 to set
+#endif
+
+#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE__))
+// The SSE control bits (rounding, flush to zero, exception masks), without the sticky flags.
+uint32_t SseControl() {
+  uint32_t csr;
+  __asm__ volatile("stmxcsr %0" : "=m"(csr));
+  return csr & ~0x3Fu;
+}
+#else
+uint32_t SseControl() { return 0; }
+#endif
+
+std::vector<Environment> AllEnvironments() {
+  const Environment roundings[] = {{"nearest", FE_TONEAREST, 0},
+                                   {"down", FE_DOWNWARD, 0},
+                                   {"up", FE_UPWARD, 0},
+                                   {"zero", FE_TOWARDZERO, 0}};
+  std::vector<Environment> all;
+  for (const Environment& rounding : roundings)
+    for (uint16_t precision : kX87Precisions)
+      all.push_back({rounding.rounding_name, rounding.rounding, precision});
+  return all;
+}
+
+// Sets an environment for the length of a test and restores the one before it.
+class ScopedEnvironment {
+ public:
+  explicit ScopedEnvironment(const Environment& e)
+      : rounding_(std::fegetround()), x87_(X87ControlWord()) {
+    EXPECT_EQ(std::fesetround(e.rounding), 0);
+    SetX87ControlWord(static_cast<uint16_t>((X87ControlWord() & ~kX87Precision) | e.x87_precision));
+  }
+  ~ScopedEnvironment() {
+    SetX87ControlWord(x87_);
+    std::fesetround(rounding_);
+  }
+
+ private:
+  int rounding_;
+  uint16_t x87_;
+};
+
+class FloatToTextTest : public testing::TestWithParam<std::tuple<FloatCase, Environment>> {};
 
 TEST_P(FloatToTextTest, WritesTruncatedTextAndReturnsDest) {
-  const FloatCase& c = GetParam();
+  const FloatCase& c = std::get<0>(GetParam());
+  const ScopedEnvironment environment(std::get<1>(GetParam()));
+  const int rounding = std::fegetround();
+  const uint16_t x87 = X87ControlWord();
+  const uint32_t sse = SseControl();
   Buffer buffer;
   char* start = FloatToText(c.value, buffer.bytes, c.decimals);
+  EXPECT_EQ(std::fegetround(), rounding);
+  EXPECT_EQ(X87ControlWord(), x87);
+  EXPECT_EQ(SseControl(), sse);
   EXPECT_EQ(start, buffer.bytes);
   EXPECT_EQ(std::string(buffer.bytes, buffer.TouchedUpTo()),
             std::string(c.text, std::strlen(c.text) + 1));
@@ -127,30 +208,51 @@ TEST_P(FloatToTextTest, WritesTruncatedTextAndReturnsDest) {
 
 const float kBelow2To32 = FromBits(0x4F7FFFFF);  // 4294967040, the largest single below 2^32
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FloatToTextTest,
-    testing::Values(
-        // Truncated, not rounded; no point without decimals; zeros written out.
-        FloatCase{7.9f, 0, "7"}, FloatCase{0.0f, 2, "0.00"}, FloatCase{0.0f, 0, "0"},
-        FloatCase{5.0f, 2, "5.00"}, FloatCase{1.25f, 2, "1.25"}, FloatCase{1.5f, 1, "1.5"},
-        FloatCase{1.5f, 3, "1.500"}, FloatCase{0.5f, 9, "0.500000000"},
-        // The nearest single lies below the decimal input: truncation shows it.
-        FloatCase{2.05f, 2, "2.04"}, FloatCase{99.99f, 2, "99.98"},
-        FloatCase{0.99999994f, 9, "0.999999936"}, FloatCase{0.99999994f, 1, "0.9"},
-        // The scaled fraction lies just below an integer in double precision and rounds to it in
-        // single precision, before the truncation.
-        FloatCase{0.01f, 2, "0.01"}, FloatCase{0.29f, 2, "0.29"}, FloatCase{0.7f, 1, "0.7"},
-        FloatCase{0.1f, 1, "0.1"}, FloatCase{0.3f, 9, "0.300000000"},
-        // Leading zeros after the point.
-        FloatCase{1.05f, 2, "1.04"}, FloatCase{0.001f, 3, "0.001"}, FloatCase{3.0625f, 4, "3.0625"},
-        FloatCase{0.0001f, 9, "0.000100000"},
-        // From 2^24 up, only zeros after the point; ten integer digits below 2^32.
-        FloatCase{16777216.0f, 3, "16777216.000"}, FloatCase{8388607.5f, 1, "8388607.5"},
-        FloatCase{2147483648.0f, 2, "2147483648.00"}, FloatCase{kBelow2To32, 0, "4294967040"},
-        FloatCase{kBelow2To32, 9, "4294967040.000000000"},
-        // The smallest subnormal and normal singles.
-        FloatCase{FromBits(1), 9, "0.000000000"},
-        FloatCase{FromBits(0x00800000), 9, "0.000000000"}));
+const FloatCase kFloatCases[] = {
+    // Truncated, not rounded; no point without decimals; zeros written out.
+    {7.9f, 0, "7"},
+    {0.0f, 2, "0.00"},
+    {0.0f, 0, "0"},
+    {5.0f, 2, "5.00"},
+    {1.25f, 2, "1.25"},
+    {1.5f, 1, "1.5"},
+    {1.5f, 3, "1.500"},
+    {0.5f, 9, "0.500000000"},
+    // The nearest single lies below the decimal input: truncation shows it.
+    {2.05f, 2, "2.04"},
+    {99.99f, 2, "99.98"},
+    {0.99999994f, 9, "0.999999936"},
+    {0.99999994f, 2, "0.99"},
+    {0.99999994f, 1, "0.9"},
+    // The scaled fraction lies just below an integer in double precision and rounds to it in
+    // single precision, before the truncation; rounding down or toward zero would lose the digit.
+    {0.01f, 2, "0.01"},
+    {0.29f, 2, "0.29"},
+    {0.7f, 1, "0.7"},
+    {0.1f, 1, "0.1"},
+    {0.3f, 9, "0.300000000"},
+    // Scaled fractions halfway between two singles go to the even one: 8789062.5 down to
+    // 8789062, and 78.99999618530273... (exactly halfway) up to 79.
+    {FromBits(0x3F812000), 9, "1.008789062"},
+    {FromBits(0x3F8019E3), 5, "1.00079"},
+    // Leading zeros after the point.
+    {1.05f, 2, "1.04"},
+    {0.001f, 3, "0.001"},
+    {3.0625f, 4, "3.0625"},
+    {0.0001f, 9, "0.000100000"},
+    // From 2^24 up, only zeros after the point; ten integer digits below 2^32.
+    {16777216.0f, 3, "16777216.000"},
+    {8388607.5f, 1, "8388607.5"},
+    {2147483648.0f, 2, "2147483648.00"},
+    {kBelow2To32, 0, "4294967040"},
+    {kBelow2To32, 9, "4294967040.000000000"},
+    // The smallest subnormal and normal singles.
+    {FromBits(1), 9, "0.000000000"},
+    {FromBits(0x00800000), 9, "0.000000000"}};
+
+INSTANTIATE_TEST_SUITE_P(Table, FloatToTextTest,
+                         testing::Combine(testing::ValuesIn(kFloatCases),
+                                          testing::ValuesIn(AllEnvironments())));
 
 TEST(FloatToText, ProductOfTheProgramShowsTruncated) {
   const volatile float a = 1.11f;  // kept out of constant folding, as in the program
@@ -161,19 +263,25 @@ TEST(FloatToText, ProductOfTheProgramShowsTruncated) {
 }
 
 // Outside the accepted ranges the result saturates, and never takes more than 21 bytes.
-INSTANTIATE_TEST_SUITE_P(
-    OutOfRange, FloatToTextTest,
-    testing::Values(
-        FloatCase{-0.0f, 2, "0.00"}, FloatCase{-1.5f, 2, "0.00"}, FloatCase{-FromBits(1), 1, "0.0"},
-        FloatCase{-std::numeric_limits<float>::infinity(), 0, "0"},
-        FloatCase{std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
-        FloatCase{-std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
-        FloatCase{FromBits(0x7F800001), 0, "0"},  // signalling NaN
-        FloatCase{4294967296.0f, 2, "4294967295.00"}, FloatCase{1e30f, 0, "4294967295"},
-        FloatCase{std::numeric_limits<float>::max(), 1, "4294967295.0"},
-        FloatCase{std::numeric_limits<float>::infinity(), 9, "4294967295.000000000"},
-        FloatCase{1.5f, 10, "1.500000000"}, FloatCase{0.29f, 4294967295u, "0.290000000"},
-        FloatCase{kBelow2To32, 4294967295u, "4294967040.000000000"},
-        FloatCase{std::numeric_limits<float>::infinity(), 100, "4294967295.000000000"}));
+const FloatCase kOutOfRangeCases[] = {
+    {-0.0f, 2, "0.00"},
+    {-1.5f, 2, "0.00"},
+    {-FromBits(1), 1, "0.0"},
+    {-std::numeric_limits<float>::infinity(), 0, "0"},
+    {std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
+    {-std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
+    {FromBits(0x7F800001), 0, "0"},  // signalling NaN
+    {4294967296.0f, 2, "4294967295.00"},
+    {1e30f, 0, "4294967295"},
+    {std::numeric_limits<float>::max(), 1, "4294967295.0"},
+    {std::numeric_limits<float>::infinity(), 9, "4294967295.000000000"},
+    {1.5f, 10, "1.500000000"},
+    {0.29f, 4294967295u, "0.290000000"},
+    {kBelow2To32, 4294967295u, "4294967040.000000000"},
+    {std::numeric_limits<float>::infinity(), 100, "4294967295.000000000"}};
+
+INSTANTIATE_TEST_SUITE_P(OutOfRange, FloatToTextTest,
+                         testing::Combine(testing::ValuesIn(kOutOfRangeCases),
+                                          testing::ValuesIn(AllEnvironments())));
 
 }  // namespace
