@@ -1,0 +1,131 @@
+// The three routines called from C99 through the same header: the C declarations must give the
+// same calls as the C++ ones (plain names, float passed as float, 32-bit integers as such,
+// pointers returned), and the results must be those the C++ tests see.
+#include <math.h>
+#include <stdint.h>
+#include <stdio.h>
+#include <string.h>
+
+#include "decimal_text.h"
+
+// Every call writes into a buffer prefilled with a marker, so that a check sees the exact bytes
+// written and that nothing beyond the terminator was touched.
+#define MARKER '#'
+#define BUFFER_SIZE 32
+
+static int checks = 0;
+static int failures = 0;
+
+static void Fail(const char* routine, const char* input, const char* what) {
+  ++failures;
+  fprintf(stderr, "%s(%s): %s\n", routine, input, what);
+}
+
+// The bytes up to the terminator are text, and the byte after the terminator is still the marker.
+static void ExpectText(const char* routine, const char* input, const char* buffer,
+                       const char* text) {
+  const size_t length = strlen(text);
+  ++checks;
+  if (memcmp(buffer, text, length + 1) != 0) {
+    fprintf(stderr, "%s(%s): wrote \"%.*s\", expected \"%s\"\n", routine, input, BUFFER_SIZE,
+            buffer, text);
+    ++failures;
+  } else if (buffer[length + 1] != MARKER) {
+    Fail(routine, input, "wrote past the terminator");
+  }
+}
+
+static void CheckUIntToText(void) {
+  // One digit, a 32-bit value with its top bit set (a sign-extension would show), and the largest.
+  static const struct {
+    uint32_t value;
+    const char* text;
+  } cases[] = {{0u, "0"}, {7u, "7"}, {2147483648u, "2147483648"}, {4294967295u, "4294967295"}};
+  char buffer[BUFFER_SIZE];
+  size_t i;
+  char* end;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    memset(buffer, MARKER, sizeof buffer);
+    end = UIntToText(cases[i].value, buffer);
+    ExpectText("UIntToText", cases[i].text, buffer, cases[i].text);
+    ++checks;
+    if (end != buffer + strlen(cases[i].text))
+      Fail("UIntToText", cases[i].text, "returned pointer");
+  }
+
+  // The returned pointer is where the next text goes.
+  memset(buffer, MARKER, sizeof buffer);
+  end = UIntToText(345u, UIntToText(12u, buffer));
+  ExpectText("UIntToText", "345 after 12", buffer, "12345");
+  ++checks;
+  if (end != buffer + 5) Fail("UIntToText", "345 after 12", "returned pointer");
+}
+
+static void CheckIntPow(void) {
+  // Negative results come back as negative int32_t; products wrap modulo 2^32.
+  static const struct {
+    int32_t base;
+    uint32_t exponent;
+    int32_t result;
+    const char* input;
+  } cases[] = {
+      {0, 0u, 1, "0, 0"},           {10, 9u, 1000000000, "10, 9"},
+      {-2, 3u, -8, "-2, 3"},        {10, 10u, 1410065408, "10, 10"},
+      {2, 31u, INT32_MIN, "2, 31"}, {2, 32u, 0, "2, 32"},
+  };
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    const int32_t result = IntPow(cases[i].base, cases[i].exponent);
+    ++checks;
+    if (result != cases[i].result) {
+      fprintf(stderr, "IntPow(%s): %ld, expected %ld\n", cases[i].input, (long)result,
+              (long)cases[i].result);
+      ++failures;
+    }
+  }
+}
+
+static void CheckFloatToText(void) {
+  // The program's product, computed here at run time in this build's floating point.
+  volatile float factor = 1.11f;
+  volatile float multiplier = 3.33f;
+  const float product = factor * multiplier;
+  // Truncation, not rounding (2.05f is 2.0499999...); 0.29f * 100 rounded to single is 29, not
+  // 28.99...; no point for 0 decimals; leading fraction zeros; decimals above 9 count as 9;
+  // negative values, NaN and infinity saturate.
+  const struct {
+    float value;
+    uint32_t decimals;
+    const char* text;
+    const char* input;
+  } cases[] = {
+      {product, 2u, "3.69", "1.11f * 3.33f, 2"},
+      {0.29f, 2u, "0.29", "0.29f, 2"},
+      {2.05f, 2u, "2.04", "2.05f, 2"},
+      {7.9f, 0u, "7", "7.9f, 0"},
+      {0.0001f, 9u, "0.000100000", "0.0001f, 9"},
+      {1.5f, 10u, "1.500000000", "1.5f, 10"},
+      {4294967040.0f, 1u, "4294967040.0", "4294967040.0f, 1"},
+      {-1.5f, 2u, "0.00", "-1.5f, 2"},
+      {NAN, 2u, "0.00", "NAN, 2"},
+      {INFINITY, 0u, "4294967295", "INFINITY, 0"},
+  };
+  char buffer[BUFFER_SIZE];
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    char* returned;
+    memset(buffer, MARKER, sizeof buffer);
+    returned = FloatToText(cases[i].value, buffer, cases[i].decimals);
+    ExpectText("FloatToText", cases[i].input, buffer, cases[i].text);
+    ++checks;
+    if (returned != buffer) Fail("FloatToText", cases[i].input, "did not return dest");
+  }
+}
+
+int main(void) {
+  CheckUIntToText();
+  CheckIntPow();
+  CheckFloatToText();
+  printf("decimal_text_c_test: %d checks, %d failed\n", checks, failures);
+  return failures == 0 ? 0 : 1;
+}
