@@ -10,8 +10,8 @@ die() {
 
 # The Debian packages each part of the work needs.
 declare -A PACKAGES=(
-  [build]="cmake ninja-build g++ googletest libgtest-dev python3"
-  [mingw]="g++-mingw-w64-i686-posix"
+  [build]="cmake ninja-build gcc g++ googletest libgtest-dev python3"
+  [mingw]="gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix"
   [wine]="wine wine32:i386"
   [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
   [x87]="g++-multilib clang"
