@@ -20,27 +20,16 @@ namespace {
 constexpr uint32_t kMaxDecimals = 9;             // 10^9 is the largest power of ten below 2^32
 constexpr uint32_t kTwoTo32Bits = 0x4F800000u;   // encoding of 2^32
 constexpr uint32_t kInfinityBits = 0x7F800000u;  // encoding of +infinity
-constexpr uint32_t kExponentBias = 127;
-constexpr uint32_t kSignificandBits = 23;  // stored; a normal single has one more, implicit
-constexpr uint32_t kSignificandMask = 0x007FFFFFu;
-constexpr uint32_t kImplicitBit = 0x00800000u;
+// The encoding's fields, for the paths that work on it (not every target takes one).
+[[maybe_unused]] constexpr uint32_t kExponentBias = 127;
+[[maybe_unused]] constexpr uint32_t kSignificandBits = 23;  // stored; normal singles have one more
+[[maybe_unused]] constexpr uint32_t kSignificandMask = 0x007FFFFFu;
+[[maybe_unused]] constexpr uint32_t kImplicitBit = 0x00800000u;
 
 // The 32-bit encoding of a single-precision value. The values read so here are singles exactly (the
 // argument, and its fraction, which is exact), so on x87 the store from a wider register rounds
 // nothing, whatever the rounding mode and precision control.
 inline uint32_t SingleBits(float value) { return __builtin_bit_cast(uint32_t, value); }
-
-// The number of significant bits of a non-zero value.
-inline uint32_t BitLength(uint64_t value) {
-#if defined(_MSC_VER) && !defined(__clang__)
-  unsigned long top;
-  if (_BitScanReverse(&top, static_cast<uint32_t>(value >> 32))) return top + 33;
-  _BitScanReverse(&top, static_cast<uint32_t>(value));
-  return top + 1;
-#else
-  return 64 - static_cast<uint32_t>(__builtin_clzll(value));
-#endif
-}
 
 // A single-precision value in [0, 2^32) truncated toward zero: the low 32 bits of its conversion
 // to a signed 64-bit integer.
@@ -63,11 +52,26 @@ inline uint32_t Truncate(float value) {
 #endif
 
 // The fraction digits for a scale of 10 to 10^9: scale times fraction (in [0, 1)) rounded to
-// single precision, nearest, ties to even, then truncated toward zero.
-// The product is formed exactly, as the integer significand * scale (below 2^54) over a power of
-// two, and rounded to 24 significant bits with integer operations. The caller's rounding mode, and
-// on x87 the precision control, would otherwise decide the rounding of a floating-point product,
-// and with it the last digit.
+// single precision, nearest, ties to even, then truncated toward zero. The caller's rounding mode
+// must not decide that rounding, and with it the last digit: no floating-point operation here
+// rounds, and the one rounding is done with integer operations.
+#if defined(__i386__) || defined(_M_IX86) || \
+    (defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0)
+// The number of significant bits of a non-zero value.
+inline uint32_t BitLength(uint64_t value) {
+#if defined(_MSC_VER) && !defined(__clang__)
+  unsigned long top;
+  if (_BitScanReverse(&top, static_cast<uint32_t>(value >> 32))) return top + 33;
+  _BitScanReverse(&top, static_cast<uint32_t>(value));
+  return top + 1;
+#else
+  return 64 - static_cast<uint32_t>(__builtin_clzll(value));
+#endif
+}
+
+// 32-bit x86 may compute on the x87, whose precision control (24 bits under Direct3D, for one)
+// would round even a double-precision product. The product is formed exactly as the integer
+// significand * scale (below 2^54) over a power of two, and rounded to 24 significant bits.
 inline uint32_t FractionDigits(float fraction, uint32_t scale) {
   const uint32_t bits = SingleBits(fraction);
   // The sign is dropped: an integer's fraction is -0 when the caller rounds downward.
@@ -84,6 +88,23 @@ inline uint32_t FractionDigits(float fraction, uint32_t scale) {
   const uint64_t rounded = (product + (unit / 2 - 1) + ((product >> dropped) & 1)) & ~(unit - 1);
   return static_cast<uint32_t>(rounded >> places);
 }
+#else
+// Elsewhere floating point has no excess precision: the double-precision product of scale and
+// fraction is exact in any rounding mode (10^9 has 21 significant bits, the fraction 24), and its
+// rounding to single precision is that of its significand to 24 bits, at a fixed place in the
+// encoding.
+inline uint32_t FractionDigits(float fraction, uint32_t scale) {
+  const double product = static_cast<double>(scale) * static_cast<double>(fraction);
+  constexpr uint64_t kDropped = (uint64_t{1} << 29) - 1;  // the 52 - 23 bits a single lacks
+  uint64_t bits = __builtin_bit_cast(uint64_t, product);
+  // Adding half of them less one, plus the lowest kept bit, carries into the kept bits exactly
+  // when the dropped ones are above half, or at half with an odd kept part: nearest, ties to
+  // even. A carry out of the significand steps the exponent, as the rounding must.
+  bits = (bits + (kDropped >> 1) + ((bits >> 29) & 1)) & ~kDropped;
+  // Exactly a single now, below scale: its conversion to float is exact.
+  return Truncate(static_cast<float>(__builtin_bit_cast(double, bits)));
+}
+#endif
 
 }  // namespace
 
