@@ -94,8 +94,9 @@ screenshot() {
 }
 
 # stop_wine PREFIX: ends the wineserver of that prefix and every program still running in it.
+# (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k ends nothing.)
 stop_wine() {
-  [ -d "$1" ] && WINEPREFIX=$1 timeout 30 wineserver -k 2>/dev/null || true
+  [ -d "$1" ] && WINEPREFIX=$(realpath "$1") timeout 30 wineserver -k 2>/dev/null || true
 }
 
 # wait_for PID SECONDS: waits for a child process and returns its exit status; a child still
