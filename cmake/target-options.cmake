@@ -1,6 +1,7 @@
 # Compiler and linker options in one place. testfloat_options carries the warnings for every build
-# and, for 32-bit Windows, the code generation the program needs: i686 with x87 only (Windows 2000
-# runs on processors without SSE2) and nothing that calls into a C run-time.
+# and, for 32-bit Windows, the code generation the program needs: the plain Pentium's instruction
+# set with x87 floating point (Windows 2000 runs on a Pentium, which has no CMOV, FCOMI, MMX or
+# SSE) and nothing that calls into a C run-time.
 
 add_library(testfloat_options INTERFACE)
 
@@ -15,7 +16,10 @@ else()
     set(CMAKE_C_STANDARD_LIBRARIES "")
     set(CMAKE_CXX_STANDARD_LIBRARIES "")
     target_compile_options(testfloat_options INTERFACE
-      -march=i686 -mfpmath=387
+      # The plain Pentium (i586): no CMOV, FCMOV or FCOMI (Pentium Pro), no MMX, SSE or 3DNow!.
+      # The assembler is told too, so that it refuses a newer instruction, in inline assembly
+      # included, and pads with no long NOP (a Pentium Pro instruction).
+      -march=pentium -mfpmath=387 -mno-mmx -mno-sse -mno-3dnow -Wa,-march=pentium
       # No C run-time: no exceptions, unwind tables or stack protector, no stack probe helper
       # (___chkstk_ms), and no loops turned into memset or memcpy calls.
       -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
