@@ -30,7 +30,9 @@ target_compile_options(testfloat_options INTERFACE
   # No C run-time: no default library names, no security cookie, no exceptions or RTTI.
   /Zl /GS- /EHs-c- /GR-
   # Size: optimise for it, each function and object in its own section for /OPT:REF.
-  /O1 /Gy /Gw)
+  /O1 /Gy /Gw
+  # No time of compilation in the objects.
+  /Brepro)
 
 # The program's image: entry ProgramEntry, GUI subsystem and OS version 5.0, nothing linked but the
 # import libraries made from app/imports, _fltused defined by the program itself (app/fltused.cpp),
@@ -62,5 +64,10 @@ function(testfloat_bare_image target)
     /FIXED /DYNAMICBASE:NO /NXCOMPAT
     /MERGE:.rdata=.text /SECTION:.text,ER
     /OPT:REF /OPT:ICF /INCREMENTAL:NO /MANIFEST:NO /DEBUG:NONE
-    /WX /MAP:$<TARGET_FILE_DIR:${target}>/${target}.map)
+    /WX /MAP:$<TARGET_FILE_DIR:${target}>/${target}.map
+    # The same bytes from the same sources and tools, whenever and wherever built: /Brepro puts a
+    # hash of the image where the time of the link would go (and says so in a debug directory
+    # entry). The CheckSum stays zero, as without /RELEASE, which lld-link 14 does not have; the
+    # loader reads it for drivers only. (cl and link take /Brepro too, undocumented.)
+    /Brepro)
 endfunction()

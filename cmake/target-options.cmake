@@ -41,6 +41,9 @@ else()
       LINKER:--subsystem,windows:5.0 LINKER:--major-os-version,5 LINKER:--minor-os-version,0
       LINKER:--file-alignment,0x200 LINKER:--section-alignment,0x1000
       LINKER:--disable-dynamicbase LINKER:--disable-reloc-section LINKER:--nxcompat
+      # The same bytes from the same sources and tools, whenever and wherever built: a zero
+      # TimeDateStamp (the loader does not read it), and so the same, valid, CheckSum.
+      LINKER:--no-insert-timestamp
       LINKER:--fatal-warnings LINKER:--no-undefined LINKER:--gc-sections
       LINKER:-T,${script} LINKER:-Map,$<TARGET_FILE_DIR:${target}>/${target}.map)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})
