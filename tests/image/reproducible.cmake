@@ -1,15 +1,15 @@
 # The image is reproducible: the same sources and tools give the same bytes in another build tree,
 # at another path and depth, built later. Configures a second tree with this tree's toolchain,
-# compiler and flags, builds only the program, and compares the two images byte for byte; neither
+# compilers and flags, builds only the program, and compares the two images byte for byte; neither
 # may contain a path of either tree, or of the sources.
 #   cmake -DSOURCE_DIR=... -DIMAGE=... -DSECOND_TREE=... -DGENERATOR=... -DTOOLCHAIN=...
-#         -DCXX=... -DBUILD_TYPE=... -DCXX_FLAGS=... -DCXX_FLAGS_CONFIG=... -DLINKER_FLAGS=...
+#         -DCC=... -DCXX=... -DBUILD_TYPE=... -DCXX_FLAGS=... -DCXX_FLAGS_CONFIG=... -DLINKER_FLAGS=...
 #         -DWARNING_AS_ERROR=... -P reproducible.cmake
 file(REMOVE_RECURSE ${SECOND_TREE})
 string(TOUPPER "${BUILD_TYPE}" config)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${SECOND_TREE} -G ${GENERATOR}
-          -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_CXX_COMPILER=${CXX}
+          -DCMAKE_TOOLCHAIN_FILE=${TOOLCHAIN} -DCMAKE_C_COMPILER=${CC} -DCMAKE_CXX_COMPILER=${CXX}
           -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DCMAKE_CXX_FLAGS=${CXX_FLAGS}
           -DCMAKE_CXX_FLAGS_${config}=${CXX_FLAGS_CONFIG} -DCMAKE_EXE_LINKER_FLAGS=${LINKER_FLAGS}
           -DCMAKE_COMPILE_WARNING_AS_ERROR=${WARNING_AS_ERROR} -DTESTFLOAT_BUILD_TESTS=OFF
