@@ -11,14 +11,28 @@ set(CMAKE_MSVC_RUNTIME_LIBRARY "")
 string(REGEX REPLACE "/EHsc|/GR" "" CMAKE_CXX_FLAGS "${CMAKE_CXX_FLAGS}")
 string(REGEX REPLACE "/O2|/Ob[0-3]" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAGS_RELEASE}")
 
+# The plain Pentium's instruction set with x87 floating point, as Windows 2000 runs on it: no CMOV,
+# FCMOV or FCOMI (they came with the Pentium Pro), no MMX or SSE.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  # clang-cl names the processor through the clang driver: /arch:IA32 would only choose i386, and
+  # with a -march it is unused, which /WX makes an error. The Pentium has no SSE, so x87 it is.
+  target_compile_options(testfloat_options INTERFACE /clang:-march=pentium)
+else()
+  # cl has no option for the processor (/G5 went with Visual C++ 2005). /arch:IA32 keeps it to x87
+  # with no SSE or SSE2; Microsoft names CMOV among what /arch:SSE and above bring, but does not
+  # promise that /arch:IA32 code has no Pentium Pro instruction. Nothing checks a cl image here:
+  # tools/cpucheck.py (with GNU objdump) does, before it is shipped.
+  target_compile_options(testfloat_options INTERFACE /arch:IA32)
+endif()
+
 target_compile_options(testfloat_options INTERFACE
   /W4
-  # i686 with x87 floating point only, as for Windows 2000 on processors without SSE2.
-  /arch:IA32
   # No C run-time: no default library names, no security cookie, no exceptions or RTTI.
   /Zl /GS- /EHs-c- /GR-
   # Size: optimise for it, each function and object in its own section for /OPT:REF.
-  /O1 /Gy /Gw)
+  /O1 /Gy /Gw
+  # No time of compilation in the objects.
+  /Brepro)
 
 # The program's image: entry ProgramEntry, GUI subsystem and OS version 5.0, nothing linked but the
 # import libraries made from app/imports, _fltused defined by the program itself (app/fltused.cpp),
@@ -50,5 +64,10 @@ function(testfloat_bare_image target)
     /FIXED /DYNAMICBASE:NO /NXCOMPAT
     /MERGE:.rdata=.text /SECTION:.text,ER
     /OPT:REF /OPT:ICF /INCREMENTAL:NO /MANIFEST:NO /DEBUG:NONE
-    /WX /MAP:$<TARGET_FILE_DIR:${target}>/${target}.map)
+    /WX /MAP:$<TARGET_FILE_DIR:${target}>/${target}.map
+    # The same bytes from the same sources and tools, whenever and wherever built: /Brepro puts a
+    # hash of the image where the time of the link would go (and says so in a debug directory
+    # entry). The CheckSum stays zero, as without /RELEASE, which lld-link 14 does not have; the
+    # loader reads it for drivers only. (cl and link take /Brepro too, undocumented.)
+    /Brepro)
 endfunction()

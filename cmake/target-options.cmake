@@ -1,6 +1,7 @@
 # Compiler and linker options in one place. testfloat_options carries the warnings for every build
-# and, for 32-bit Windows, the code generation the program needs: i686 with x87 only (Windows 2000
-# runs on processors without SSE2) and nothing that calls into a C run-time.
+# and, for 32-bit Windows, the code generation the program needs: the plain Pentium's instruction
+# set with x87 floating point (Windows 2000 runs on a Pentium, which has no CMOV, FCOMI, MMX or
+# SSE) and nothing that calls into a C run-time.
 
 add_library(testfloat_options INTERFACE)
 
@@ -15,7 +16,10 @@ else()
     set(CMAKE_C_STANDARD_LIBRARIES "")
     set(CMAKE_CXX_STANDARD_LIBRARIES "")
     target_compile_options(testfloat_options INTERFACE
-      -march=i686 -mfpmath=387
+      # The plain Pentium (i586): no CMOV, FCMOV or FCOMI (Pentium Pro), no MMX, SSE or 3DNow!.
+      # The assembler is told too, so that it refuses a newer instruction, in inline assembly
+      # included, and pads with no long NOP (a Pentium Pro instruction).
+      -march=pentium -mfpmath=387 -mno-mmx -mno-sse -mno-3dnow -Wa,-march=pentium
       # No C run-time: no exceptions, unwind tables or stack protector, no stack probe helper
       # (___chkstk_ms), and no loops turned into memset or memcpy calls.
       -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
@@ -37,6 +41,9 @@ else()
       LINKER:--subsystem,windows:5.0 LINKER:--major-os-version,5 LINKER:--minor-os-version,0
       LINKER:--file-alignment,0x200 LINKER:--section-alignment,0x1000
       LINKER:--disable-dynamicbase LINKER:--disable-reloc-section LINKER:--nxcompat
+      # The same bytes from the same sources and tools, whenever and wherever built: a zero
+      # TimeDateStamp (the loader does not read it), and so the same, valid, CheckSum.
+      LINKER:--no-insert-timestamp
       LINKER:--fatal-warnings LINKER:--no-undefined LINKER:--gc-sections
       LINKER:-T,${script} LINKER:-Map,$<TARGET_FILE_DIR:${target}>/${target}.map)
     set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${script})

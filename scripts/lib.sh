@@ -11,11 +11,11 @@ die() {
 # The Debian packages each part of the work needs.
 declare -A PACKAGES=(
   [build]="cmake ninja-build gcc g++ googletest libgtest-dev python3"
-  [mingw]="gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix"
+  [mingw]="gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
   [wine]="wine wine32:i386"
   [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
   [x87]="g++-multilib clang"
-  [llvm]="clang lld llvm"
+  [llvm]="clang lld llvm binutils"
   [bench]="libbenchmark-dev libfmt-dev"
   [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
 )
@@ -94,8 +94,9 @@ screenshot() {
 }
 
 # stop_wine PREFIX: ends the wineserver of that prefix and every program still running in it.
+# (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k ends nothing.)
 stop_wine() {
-  [ -d "$1" ] && WINEPREFIX=$1 timeout 30 wineserver -k 2>/dev/null || true
+  [ -d "$1" ] && WINEPREFIX=$(realpath "$1") timeout 30 wineserver -k 2>/dev/null || true
 }
 
 # wait_for PID SECONDS: waits for a child process and returns its exit status; a child still

@@ -4,7 +4,8 @@
 i386 PE32, GUI subsystem, OS and subsystem version 5.0, the entry point at ProgramEntry (its
 address read from the linker map), an import table of exactly USER32 MessageBoxA and KERNEL32
 ExitProcess, no TLS directory, no section both writable and executable, the standard alignments,
-and at most --max-size bytes. Prints the size and the sections; exits 1 on any failure.
+a CheckSum that is either valid or zero (not written), and at most --max-size bytes. Prints the
+size and the sections; exits 1 on any failure.
 """
 import argparse
 import re
@@ -30,6 +31,8 @@ class Image:
         self.magic = struct.unpack_from("<H", data, opt)[0]
         if self.magic != 0x10B:
             raise ValueError(f"optional header magic {self.magic:#x}, not PE32")
+        self.checksum_offset = opt + 64
+        self.checksum = struct.unpack_from("<I", data, self.checksum_offset)[0]
         self.entry = struct.unpack_from("<I", data, opt + 16)[0]
         self.image_base, self.section_alignment, self.file_alignment = struct.unpack_from(
             "<III", data, opt + 28)
@@ -45,6 +48,19 @@ class Image:
             vsize, va, rawsize, rawptr = struct.unpack_from("<IIII", data, off + 8)
             flags = struct.unpack_from("<I", data, off + 36)[0]
             self.sections.append((name, va, vsize, rawptr, rawsize, flags))
+
+    def computed_checksum(self):
+        """The CheckSum as the loader computes it: the file's 16-bit words, the field itself taken
+        as zero, summed with the carries folded back in, plus the file's length."""
+        data = bytearray(self.data)
+        data[self.checksum_offset:self.checksum_offset + 4] = bytes(4)
+        if len(data) % 2:
+            data.append(0)
+        total = 0
+        for (word,) in struct.iter_unpack("<H", data):
+            total += word
+            total = (total & 0xFFFF) + (total >> 16)
+        return total + len(self.data)
 
     def offset(self, rva):
         for _, va, vsize, rawptr, rawsize, _ in self.sections:
@@ -121,6 +137,9 @@ def main():
     check(tls == (0, 0), "no TLS directory")
     wx = [s[0] for s in image.sections if s[5] & SCN_WRITE and s[5] & SCN_EXECUTE]
     check(not wx, f"no section both writable and executable {wx if wx else ''}".rstrip())
+    computed = image.computed_checksum()
+    check(image.checksum in (0, computed),
+          f"CheckSum {image.checksum:#x} (computed {computed:#x}; zero when not written)")
     check(len(data) <= args.max_size, f"size {len(data)} <= {args.max_size}")
     return 1 if failures else 0
 
