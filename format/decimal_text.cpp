@@ -90,19 +90,25 @@ inline uint32_t FractionDigits(float fraction, uint32_t scale) {
 }
 #else
 // Elsewhere floating point has no excess precision: the double-precision product of scale and
-// fraction is exact in any rounding mode (10^9 has 21 significant bits, the fraction 24), and its
-// rounding to single precision is that of its significand to 24 bits, at a fixed place in the
-// encoding.
+// fraction is exact in any rounding mode (10^9 has 21 significant bits, the fraction 24). Its
+// significand is rounded to the 24 bits of a single at a fixed place, 29 bits up, and shifted down
+// to the integer part, all on its encoding.
 inline uint32_t FractionDigits(float fraction, uint32_t scale) {
-  const double product = static_cast<double>(scale) * static_cast<double>(fraction);
+  const uint64_t bits =
+      __builtin_bit_cast(uint64_t, static_cast<double>(scale) * static_cast<double>(fraction));
+  constexpr uint64_t kImplicit = uint64_t{1} << 52;       // the product is significand / 2^places
   constexpr uint64_t kDropped = (uint64_t{1} << 29) - 1;  // the 52 - 23 bits a single lacks
-  uint64_t bits = __builtin_bit_cast(uint64_t, product);
-  // Adding half of them less one, plus the lowest kept bit, carries into the kept bits exactly
-  // when the dropped ones are above half, or at half with an odd kept part: nearest, ties to
-  // even. A carry out of the significand steps the exponent, as the rounding must.
-  bits = (bits + (kDropped >> 1) + ((bits >> 29) & 1)) & ~kDropped;
-  // Exactly a single now, below scale: its conversion to float is exact.
-  return Truncate(static_cast<float>(__builtin_bit_cast(double, bits)));
+  const uint64_t significand = (bits & (kImplicit - 1)) | kImplicit;
+  // Far below 1 the shift would pass the width; 63 leaves 0 as well. A zero product, or the -0 of
+  // an integer's fraction when the caller rounds downward, lands there too (the sign makes the
+  // difference wrap).
+  uint32_t places = 1023 + 52 - static_cast<uint32_t>(bits >> 52);
+  if (places > 63) places = 63;
+  // Adding half of the dropped bits less one, plus the lowest kept bit, carries into the kept bits
+  // exactly when the dropped ones are above half, or at half with an odd kept part: nearest, ties
+  // to even. A carry out of the 53 bits is the next power of two, as the rounding must give.
+  const uint64_t rounded = (significand + (kDropped >> 1) + ((bits >> 29) & 1)) & ~kDropped;
+  return static_cast<uint32_t>(rounded >> places);
 }
 #endif
 
