@@ -3,15 +3,21 @@
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 
-find_program(CMAKE_C_COMPILER NAMES clang-cl clang-cl-14 REQUIRED)
+include(${CMAKE_CURRENT_LIST_DIR}/llvm-tools.cmake)
+testfloat_find_llvm_tool(CMAKE_C_COMPILER clang-cl PACKAGE clang-tools)
+testfloat_llvm_suffix(${CMAKE_C_COMPILER})
 set(CMAKE_CXX_COMPILER ${CMAKE_C_COMPILER})
 set(CMAKE_C_COMPILER_TARGET i686-pc-windows-msvc)
 set(CMAKE_CXX_COMPILER_TARGET i686-pc-windows-msvc)
-find_program(CMAKE_LINKER NAMES lld-link lld-link-14 REQUIRED)
-find_program(CMAKE_AR NAMES llvm-lib llvm-lib-14 REQUIRED)
-find_program(CMAKE_MT NAMES llvm-mt llvm-mt-14)
-find_program(TESTFLOAT_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
-find_program(CMAKE_OBJDUMP NAMES llvm-objdump llvm-objdump-14)
+testfloat_find_llvm_tool(CMAKE_LINKER lld-link PACKAGE lld)
+testfloat_find_llvm_tool(CMAKE_AR llvm-lib PACKAGE llvm)
+testfloat_find_llvm_tool(CMAKE_MT llvm-mt)
+testfloat_find_llvm_tool(TESTFLOAT_DLLTOOL llvm-dlltool PACKAGE llvm)
+if(CMAKE_HOST_WIN32)
+  testfloat_find_llvm_tool(CMAKE_OBJDUMP llvm-objdump)
+else()
+  testfloat_find_llvm_tool(CMAKE_OBJDUMP llvm-objdump PACKAGE llvm)  # the x87-only check's
+endif()
 
 # There is no C run-time to link a test program against: check the compiler by compiling only.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
