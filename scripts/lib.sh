@@ -8,28 +8,62 @@ die() {
   exit 1
 }
 
-# The Debian packages each part of the work needs.
+# The Debian packages each part of the work needs. Each script asks only for its groups (a
+# preset's are preset_groups'). Nothing here may need a package removed: apt-get is told never to,
+# so g++-multilib, which Debian 12 cannot install beside any cross g++, is not used; i386 code
+# comes from the i686 cross compiler and runs on the i386 multiarch run-time.
 declare -A PACKAGES=(
   [build]="cmake ninja-build gcc g++ googletest libgtest-dev python3"
+  [clang]="clang"
+  [x87]="g++-i686-linux-gnu libc6:i386 libstdc++6:i386 libgcc-s1:i386"
+  [cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-riscv64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu qemu-user"
   [mingw]="gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
+  [llvm]="clang clang-tools lld llvm binutils"
   [wine]="wine wine32:i386"
   [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
-  [x87]="g++-multilib clang"
-  [llvm]="clang lld llvm binutils"
   [bench]="libbenchmark-dev libfmt-dev"
   [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
 )
 
+# preset_groups PRESET: prints the package groups that building and testing PRESET needs.
+preset_groups() {
+  case $1 in
+    host | host-sanitize) echo build bench ;;
+    host-clang) echo build clang bench ;;
+    host-x87 | host-x87-sanitize) echo build x87 ;;
+    host-x87-clang) echo build x87 clang ;;
+    linux-*-clang) echo build cross clang ;;
+    linux-*) echo build cross ;;
+    mingw-x86) echo build mingw wine display ;;
+    clang-cl-x86) echo build llvm wine display ;;
+    *) die "no packages known for preset $1" ;;
+  esac
+}
+
+# ensure_preset_packages PRESET...: ensure_packages for those presets' groups.
+ensure_preset_packages() {
+  local preset groups=() more
+  for preset in "$@"; do
+    more=$(preset_groups "$preset") || exit 1
+    read -ra more <<<"$more"
+    groups+=("${more[@]}")
+  done
+  ensure_packages "${groups[@]}"
+}
+
 # ensure_packages GROUP...: installs the packages of those groups that are not installed yet, and
-# says which; does nothing when all are there.
+# says which; does nothing when all are there. It never removes a package: when apt-get would have
+# to, it stops and names the packages that conflict.
 ensure_packages() {
   local group missing=() pkg
   for group in "$@"; do
+    [ -n "${PACKAGES[$group]+set}" ] || die "no package group $group"
     for pkg in ${PACKAGES[$group]}; do
       dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null | grep -q '^ii' || missing+=("$pkg")
     done
   done
   [ ${#missing[@]} -eq 0 ] && return 0
+  mapfile -t missing < <(printf '%s\n' "${missing[@]}" | sort -u)
 
   command -v apt-get >/dev/null || die "missing packages ${missing[*]}, and no apt-get to install them (this script expects Debian or Ubuntu)"
   local sudo=()
@@ -39,12 +73,39 @@ ensure_packages() {
   fi
   echo "Installing: ${missing[*]}"
   if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    echo "Adding the i386 architecture (for 32-bit Wine)"
+    echo "Adding the i386 architecture (for the i386 run-time and 32-bit Wine)"
     "${sudo[@]}" dpkg --add-architecture i386 || die "could not add the i386 architecture"
   fi
   "${sudo[@]}" apt-get update -qq || die "apt-get update failed"
-  DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null ||
+  local log
+  log=$(mktemp)
+  if ! LC_ALL=C DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
+    --no-remove "${missing[@]}" >"$log" 2>&1; then
+    if grep -q 'remove is disabled' "$log"; then
+      rm -f "$log"
+      conflicting_packages "${missing[@]}" >&2
+      die "installing ${missing[*]} would remove the installed packages above; nothing was installed or removed (remove them yourself if you mean to)"
+    fi
+    cat "$log" >&2
+    rm -f "$log"
     die "could not install ${missing[*]}"
+  fi
+  rm -f "$log"
+}
+
+# conflicting_packages PACKAGE...: for each package whose installation would remove others (as
+# apt-get's simulation, which needs no root, shows), prints "PACKAGE would remove: OTHER ...";
+# for a set that conflicts only together, what the whole set would remove.
+conflicting_packages() {
+  local pkg removed found=false
+  for pkg in "$@"; do
+    removed=$(packages_removed_by "$pkg")
+    [ -n "$removed" ] && { echo "$pkg would remove: $removed"; found=true; }
+  done
+  $found || echo "$* together would remove: $(packages_removed_by "$@")"
+}
+packages_removed_by() {
+  LC_ALL=C apt-get install -s --no-install-recommends "$@" 2>/dev/null | awk '/^Remv /{printf "%s ", $2}'
 }
 
 # start_desktop: starts a private X server on a free display, exports DISPLAY, and starts openbox
