@@ -4,12 +4,16 @@
 # SSE) and nothing that calls into a C run-time.
 
 add_library(testfloat_options INTERFACE)
+# The warnings alone, for code that is no part of the program and needs a C run-time: the sweep
+# built for Windows, which links the library compiled as the image has it.
+add_library(testfloat_warnings INTERFACE)
+target_link_libraries(testfloat_options INTERFACE testfloat_warnings)
 
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
   include(${CMAKE_CURRENT_LIST_DIR}/msvc-options.cmake)
 else()
-  target_compile_options(testfloat_options INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
-                                                     -Wsign-conversion -Wcast-qual -Wold-style-cast)
+  target_compile_options(testfloat_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
+                                                      -Wsign-conversion -Wcast-qual -Wold-style-cast)
   if(WIN32)
     # CMake links a list of Windows libraries into every program by default; the image takes only
     # its two import libraries, and g++ adds its own defaults to every other link anyway.

@@ -39,9 +39,27 @@ struct RoundingMode {
 constexpr RoundingMode kRoundingModes[] = {
     {"nearest", FE_TONEAREST}, {"down", FE_DOWNWARD}, {"up", FE_UPWARD}, {"zero", FE_TOWARDZERO}};
 
+// The x87 control word the workers run with, as one of them read it back, for the summary line;
+// 0 where the sweep does not set it.
+std::atomic<unsigned> g_control_word{0};
+
 // The floating-point environment every worker starts from: the caller's environment that
 // FloatToText must not depend on. fesetround is per thread.
-void PrepareWorker(const RoundingMode& rounding) { std::fesetround(rounding.mode); }
+void PrepareWorker(const RoundingMode& rounding) {
+  std::fesetround(rounding.mode);
+#if defined(_WIN32) && defined(__i386__)
+  // Windows starts a process with the x87 control word 0x27F: 53-bit precision, all exceptions
+  // masked. The program runs with that, but mingw's run-time sets 0x37F (64-bit precision) for its
+  // programs, this one included: set 53-bit precision again, keeping the rounding chosen above.
+  constexpr uint16_t kWindowsStart = 0x27F, kRoundingBits = 0xC00;
+  uint16_t control;
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  control = static_cast<uint16_t>(kWindowsStart | (control & kRoundingBits));
+  __asm__ volatile("fldcw %0" : : "m"(control));
+  __asm__ volatile("fnstcw %0" : "=m"(control));
+  g_control_word = control;
+#endif
+}
 
 struct Sweep {
   const char* name;
@@ -119,9 +137,10 @@ uint64_t CheckUInts(const Sweep& sweep, uint64_t first, uint64_t last) {
     if (end != buffer + (expected_end - expected) ||
         std::memcmp(buffer, expected, sizeof buffer) != 0) {
       ++mismatches;
-      Report("UIntToText(%" PRIu32
-             ") wrote %s, returned dest + %td, expected \"%s\" and dest + %td",
-             value, Show(buffer).c_str(), end - buffer, expected, expected_end - expected);
+      // Offsets as int: for mingw, GCC checks formats as Microsoft's printf takes them: no %td.
+      Report("UIntToText(%" PRIu32 ") wrote %s, returned dest + %d, expected \"%s\" and dest + %d",
+             value, Show(buffer).c_str(), static_cast<int>(end - buffer), expected,
+             static_cast<int>(expected_end - expected));
     }
     std::memset(expected, kMarker, static_cast<size_t>(expected_end - expected) + 1);
   }
@@ -200,9 +219,13 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding)
   for (auto& worker : workers) worker.join();
 
   const double seconds = elapsed();
-  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%u threads, rounding %s)\n",
+  char control[32] = "";
+  if (g_control_word != 0)
+    std::snprintf(control, sizeof control, ", x87 control word 0x%03X", g_control_word.load());
+  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%u threads, rounding %s%s)\n",
               terminal ? "\r" : "", sweep.name, inputs * sweep.calls_per_input, mismatches.load(),
-              Duration(seconds).c_str(), threads, rounding.name);
+              Duration(seconds).c_str(), threads, rounding.name, control);
+  std::fflush(stdout);  // each summary as it comes, also into a log file
   return mismatches.load();
 }
 
