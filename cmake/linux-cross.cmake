@@ -63,5 +63,7 @@ else()
     message(FATAL_ERROR "qemu-${TESTFLOAT_QEMU_CPU} not found, which runs the "
                         "${CMAKE_SYSTEM_PROCESSOR} tests: install the Debian package qemu-user")
   endif()
-  set(CMAKE_CROSSCOMPILING_EMULATOR ${TESTFLOAT_QEMU} -L /usr/${TESTFLOAT_TARGET_TRIPLE})
+  # In the cache, where scripts/sweep reads how to run the tree's programs.
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${TESTFLOAT_QEMU};-L;/usr/${TESTFLOAT_TARGET_TRIPLE}"
+      CACHE STRING "Runs the tree's programs: qemu-user with the target's libraries")
 endif()
