@@ -13,11 +13,6 @@ testfloat_find_llvm_tool(CMAKE_LINKER lld-link PACKAGE lld)
 testfloat_find_llvm_tool(CMAKE_AR llvm-lib PACKAGE llvm)
 testfloat_find_llvm_tool(CMAKE_MT llvm-mt)
 testfloat_find_llvm_tool(TESTFLOAT_DLLTOOL llvm-dlltool PACKAGE llvm)
-if(CMAKE_HOST_WIN32)
-  testfloat_find_llvm_tool(CMAKE_OBJDUMP llvm-objdump)
-else()
-  testfloat_find_llvm_tool(CMAKE_OBJDUMP llvm-objdump PACKAGE llvm)  # the x87-only check's
-endif()
 
 # There is no C run-time to link a test program against: check the compiler by compiling only.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
