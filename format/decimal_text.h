@@ -1,31 +1,58 @@
-// Decimal text of unsigned integers and of non-negative single-precision values, written into
-// caller-owned buffers. Freestanding: no C run-time, no heap, no platform calls.
+/* SPDX-License-Identifier: BSL-1.0 */
+/* Decimal text of unsigned integers and of non-negative single-precision values, written into
+   caller-owned buffers. Freestanding: no C run-time, no heap, no platform calls.
+
+   Every routine is thread safe and reentrant: it keeps no state, reads nothing but its arguments
+   and writes nothing but the caller's buffer. */
 #ifndef DECIMAL_TEXT_H
 #define DECIMAL_TEXT_H
 
 #include <stdint.h>
 
-// C linkage: C programs, and every C++ compiler alike, link the routines by their plain names.
+#define DECIMAL_TEXT_VERSION_MAJOR 1
+#define DECIMAL_TEXT_VERSION_MINOR 1
+#define DECIMAL_TEXT_VERSION_PATCH 0
+
+/* The most bytes each routine writes, the terminator included. */
+#define DECIMAL_TEXT_UINT_MAX_BYTES 11
+#define DECIMAL_TEXT_FLOAT_MAX_BYTES 21
+
+/* DECIMAL_TEXT_SHARED: the library is a shared one (its CMake target and pkg-config file define
+   it for the callers); DECIMAL_TEXT_BUILDING: this is the library's own build. */
+#if defined(DECIMAL_TEXT_SHARED) && (defined(_WIN32) || defined(__CYGWIN__))
+#ifdef DECIMAL_TEXT_BUILDING
+#define DECIMAL_TEXT_API __declspec(dllexport)
+#else
+#define DECIMAL_TEXT_API __declspec(dllimport)
+#endif
+#elif defined(DECIMAL_TEXT_SHARED) && defined(__GNUC__)
+#define DECIMAL_TEXT_API __attribute__((visibility("default")))
+#else
+#define DECIMAL_TEXT_API
+#endif
+
+/* C linkage: C programs, and every C++ compiler alike, link the routines by their plain names. */
 #ifdef __cplusplus
 extern "C" {
 #endif
 
-// Writes the decimal digits of value and a zero byte at dest (at most 11 bytes); returns the
-// address of that zero byte, so that a caller can append behind the digits.
-char* UIntToText(uint32_t value, char* dest);
+/* Writes the decimal digits of value and a zero byte at dest (at most 11 bytes); returns the
+   address of that zero byte, so that a caller can append behind the digits. */
+DECIMAL_TEXT_API char* UIntToText(uint32_t value, char* dest);
 
-// base raised to exponent, each product wrapping modulo 2^32; 1 for exponent 0, whatever the base.
-int32_t IntPow(int32_t base, uint32_t exponent);
+/* base raised to exponent, each product wrapping modulo 2^32; 1 for exponent 0, whatever the
+   base. */
+DECIMAL_TEXT_API int32_t IntPow(int32_t base, uint32_t exponent);
 
-// Writes value with exactly `decimals` digits after the point, truncated, not rounded, and a zero
-// byte at dest (at most 21 bytes); returns dest. No point when decimals is 0.
-// The fraction digits are those of the product of 10^decimals and the fraction, rounded to single
-// precision (nearest, ties to even) and then truncated.
-// Accepted: 0 <= value < 2^32 and decimals <= 9. Outside that, the result saturates:
-//   negative values (-0 included) and NaN give the integer part 0 with zero fraction digits;
-//   2^32 and above, +infinity included, give 4294967295 with zero fraction digits;
-//   decimals above 9 count as 9.
-char* FloatToText(float value, char* dest, uint32_t decimals);
+/* Writes value with exactly `decimals` digits after the point, truncated, not rounded, and a zero
+   byte at dest (at most 21 bytes); returns dest. No point when decimals is 0.
+   The fraction digits are those of the product of 10^decimals and the fraction, rounded to single
+   precision (nearest, ties to even) and then truncated.
+   Accepted: 0 <= value < 2^32 and decimals <= 9. Outside that, the result saturates:
+     negative values (-0 included) and NaN give the integer part 0 with zero fraction digits;
+     2^32 and above, +infinity included, give 4294967295 with zero fraction digits;
+     decimals above 9 count as 9. */
+DECIMAL_TEXT_API char* FloatToText(float value, char* dest, uint32_t decimals);
 
 #ifdef __cplusplus
 }

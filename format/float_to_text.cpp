@@ -1,18 +1,9 @@
-// UIntToText, IntPow and FloatToText in one translation unit, so that FloatToText's calls of the
-// other two can be inlined: that, not any change to the algorithms, is most of its speed.
+// SPDX-License-Identifier: BSL-1.0
 #include "decimal_text.h"
+#include "digits.h"
 
 #if defined(_MSC_VER) && !defined(__clang__)
 #include <intrin.h>  // _BitScanReverse
-#endif
-
-// Loop unrolling where it pays: in the speed-optimised builds of GCC and Clang. It lets the
-// processor predict the loops' exits far better; size-optimised builds (the program's) skip it.
-#if defined(__GNUC__) && !defined(__OPTIMIZE_SIZE__)
-#define DECIMAL_TEXT_PRAGMA(text) _Pragma(#text)
-#define DECIMAL_TEXT_UNROLL(count) DECIMAL_TEXT_PRAGMA(GCC unroll count)
-#else
-#define DECIMAL_TEXT_UNROLL(count)
 #endif
 
 namespace {
@@ -114,42 +105,6 @@ inline uint32_t FractionDigits(float fraction, uint32_t scale) {
 
 }  // namespace
 
-char* UIntToText(uint32_t value, char* dest) {
-  // Digits come out least significant first, straight into dest, and are turned round in place
-  // afterwards: no scratch buffer and no need to know the length up front. A zero value still
-  // takes one pass and so writes its single digit 0.
-  // value / 10 is the upper half of value * ceil(2^35 / 10), shifted by 3, for every 32-bit value:
-  // spelled out so that no compiler falls back to a division helper on 32-bit targets.
-  char* back = dest;
-  DECIMAL_TEXT_UNROLL(10)
-  do {
-    const uint32_t quotient = static_cast<uint32_t>((uint64_t{value} * 0xCCCCCCCDu) >> 35);
-    *back++ = static_cast<char>('0' + (value - quotient * 10));
-    value = quotient;
-  } while (value != 0);
-  *back = '\0';
-  char* const end = back;
-
-  char* front = dest;
-  --back;
-  DECIMAL_TEXT_UNROLL(5)
-  while (front < back) {
-    const char digit = *front;
-    *front++ = *back;
-    *back-- = digit;
-  }
-  return end;
-}
-
-int32_t IntPow(int32_t base, uint32_t exponent) {
-  if (exponent == 0) return 1;
-  // Unsigned arithmetic wraps modulo 2^32 by definition; signed overflow would be undefined.
-  const uint32_t factor = static_cast<uint32_t>(base);
-  uint32_t result = factor;
-  for (; exponent > 1; --exponent) result *= factor;
-  return static_cast<int32_t>(result);
-}
-
 char* FloatToText(float value, char* dest, uint32_t decimals) {
   const uint32_t bits = SingleBits(value);
   uint32_t integer = 0;
@@ -163,17 +118,17 @@ char* FloatToText(float value, char* dest, uint32_t decimals) {
     integer = 0xFFFFFFFFu;  // 2^32 and above, +infinity: saturate
   }                         // negative and NaN encodings lie above +infinity's: 0
 
-  char* const point = UIntToText(integer, dest);
+  char* const point = decimal_text::WriteDigits(integer, dest);
   if (decimals == 0) return dest;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
 
-  const uint32_t scale = static_cast<uint32_t>(IntPow(10, decimals));
+  const uint32_t scale = decimal_text::Power(10, decimals);
   const uint32_t digits = FractionDigits(fraction, scale);  // below scale
 
   // Exactly `decimals` digits after the point, leading zeros included: scale + digits has one
   // digit more, a 1, which lands where the point goes and is then overwritten by it. No loop
   // counts the zeros, and the sum stays below 2 * 10^9.
-  UIntToText(scale + digits, point);
+  decimal_text::WriteDigits(scale + digits, point);
   *point = '.';
   return dest;
 }

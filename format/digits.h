@@ -1,0 +1,65 @@
+// SPDX-License-Identifier: BSL-1.0
+// The methods that UIntToText and IntPow stand for, written once here and compiled into every
+// object that needs them with internal linkage. FloatToText uses these copies, not the public
+// routines: its results can then not be changed by a program or another library that defines a
+// routine of the same name (the names are short and global), a shared library binds them
+// internally with no symbol to interpose, and a static link pulls only the routines a program
+// calls. Internal to the library: not installed.
+#ifndef DECIMAL_TEXT_DIGITS_H
+#define DECIMAL_TEXT_DIGITS_H
+
+#include <stdint.h>
+
+// Loop unrolling where it pays: in the speed-optimised builds of GCC and Clang. It lets the
+// processor predict the loops' exits far better; size-optimised builds (the program's) skip it.
+#if defined(__GNUC__) && !defined(__OPTIMIZE_SIZE__)
+#define DECIMAL_TEXT_PRAGMA(text) _Pragma(#text)
+#define DECIMAL_TEXT_UNROLL(count) DECIMAL_TEXT_PRAGMA(GCC unroll count)
+#else
+#define DECIMAL_TEXT_UNROLL(count)
+#endif
+
+namespace decimal_text {
+namespace {
+
+// The decimal digits of value and a zero byte at dest; returns the address of the zero byte.
+inline char* WriteDigits(uint32_t value, char* dest) {
+  // Digits come out least significant first, straight into dest, and are turned round in place
+  // afterwards: no scratch buffer and no need to know the length up front. A zero value still
+  // takes one pass and so writes its single digit 0.
+  // value / 10 is the upper half of value * ceil(2^35 / 10), shifted by 3, for every 32-bit value:
+  // spelled out so that no compiler falls back to a division helper on 32-bit targets.
+  char* back = dest;
+  DECIMAL_TEXT_UNROLL(10)
+  do {
+    const uint32_t quotient = static_cast<uint32_t>((uint64_t{value} * 0xCCCCCCCDu) >> 35);
+    *back++ = static_cast<char>('0' + (value - quotient * 10));
+    value = quotient;
+  } while (value != 0);
+  *back = '\0';
+  char* const end = back;
+
+  char* front = dest;
+  --back;
+  DECIMAL_TEXT_UNROLL(5)
+  while (front < back) {
+    const char digit = *front;
+    *front++ = *back;
+    *back-- = digit;
+  }
+  return end;
+}
+
+// base to the power exponent, each product wrapping modulo 2^32; 1 for exponent 0.
+inline uint32_t Power(uint32_t base, uint32_t exponent) {
+  // Unsigned arithmetic wraps modulo 2^32 by definition; signed overflow would be undefined.
+  if (exponent == 0) return 1;
+  uint32_t result = base;
+  for (; exponent > 1; --exponent) result *= base;
+  return result;
+}
+
+}  // namespace
+}  // namespace decimal_text
+
+#endif
