@@ -174,14 +174,14 @@ wine_tmpdir() {
 
 # private_prefix TREE NAME: the path of a Wine prefix for this run alone (scripts/wine-run makes it
 # on first use, as a copy of the tree's initialised one); remove_prefix ends its wineserver and
-# deletes it. Other runs in the same tree keep their own.
+# deletes it, with its lock and log. Other runs in the same tree keep their own.
 private_prefix() {
   echo "$(realpath -m "$1")/wineprefix-$2-$$"
 }
 remove_prefix() {
   [ -n "$1" ] || return 0
   stop_wine "$1"
-  rm -rf "$1" "$1.lock"
+  rm -rf "$1" "$1.lock" "$1.log"
 }
 
 # wait_for PID SECONDS: waits for a child process and returns its exit status; a child still
