@@ -23,8 +23,30 @@ mark=$$-$RANDOM-$RANDOM
 work=$tree/harness
 mkdir -p "$work"
 log=$work/$mode.$$.log
-prefix= group=
-trap '[ -z "$group" ] || kill -KILL -- "-$group" 2>/dev/null; remove_prefix "$prefix"' EXIT
+# The run is ended with this script, whatever ends it (CTest's Ctrl-C, its time limit): on a
+# signal through the EXIT trap, and on SIGKILL through the parent-death signal that launch sets.
+prefix= pid= group=
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+trap '[ -z "$group" ] || kill -KILL -- "-$group" 2>/dev/null; [ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null
+      remove_prefix "$prefix"' EXIT
+
+# launch [--group] COMMAND...: starts COMMAND in the background with SIGINT at its default (a
+# background job of this script would ignore it, and so would the traps of its scripts) and
+# SIGTERM when this script dies; --group: in a process group of its own, as a terminal's job
+# control starts a command.
+launch() {
+  local group=0
+  [ "$1" = --group ] && { group=1; shift; }
+  python3 -c '
+import ctypes, os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+if sys.argv[1] == "1":
+    os.setpgid(0, 0)
+os.execvp(sys.argv[2], sys.argv[2:])' "$group" "$@" &
+}
 
 # marked: the processes of the run, by the mark in their environment.
 marked() {
@@ -52,7 +74,11 @@ nothing_left() {
 # way), or PID has ended; fails after 120 s.
 first_report() {
   for _ in $(seq 600); do
-    tr -d '\r' 2>/dev/null <"$log" | grep -q '^pow .* calls, 0 mismatches' && return 0
+    if tr -d '\r' 2>/dev/null <"$log" | grep -q '^pow .* calls, 0 mismatches'; then
+      [ -n "$(marked)" ] && return 0
+      echo "FAIL: the run's processes do not have its mark"
+      return 1
+    fi
     kill -0 "$1" 2>/dev/null || { echo "FAIL: the run ended before its first result:"; cat "$log"; return 1; }
     sleep 0.2
   done
@@ -73,9 +99,9 @@ case $mode in
       prefix=$(private_prefix "$tree" killed)
       emulator[1]=$prefix
     fi
-    env TESTFLOAT_HARNESS_MARK="$mark" "$root/scripts/checked-run" --quiet \
+    TESTFLOAT_HARNESS_MARK=$mark launch "$root/scripts/checked-run" --quiet \
       --expect '^all +[0-9]+ calls, 0 mismatches$' --log "$log" -- "${emulator[@]}" "$program" \
-      >"$work/$mode.$$.out" 2>&1 &
+      >"$work/$mode.$$.out" 2>&1
     pid=$!
     first_report "$pid" || exit 1
     if $wine; then
@@ -88,6 +114,7 @@ case $mode in
     fi
     status=0
     wait_for "$pid" 60 || status=$?
+    pid=
     cat "$work/$mode.$$.out"
     [ "$status" -ne 124 ] || { echo "FAIL: the runner did not end within 60 s"; exit 1; }
     [ "$status" -ne 0 ] || { echo "FAIL: the run passed although its emulator was ended"; exit 1; }
@@ -96,13 +123,7 @@ case $mode in
     echo "ok: the run failed (runner exit code $status) and nothing of it is left"
     ;;
   interrupted)
-    # The group of its own, with SIGINT at its default, as a terminal's job control starts a
-    # command (a background job of this script would ignore SIGINT, and so would its traps).
-    env TESTFLOAT_HARNESS_MARK="$mark" python3 -c '
-import os, signal, sys
-signal.signal(signal.SIGINT, signal.SIG_DFL)
-os.setpgid(0, 0)
-os.execvp(sys.argv[1], sys.argv[1:])' "$root/scripts/sweep" --tree "$tree" >"$log" 2>&1 &
+    TESTFLOAT_HARNESS_MARK=$mark launch --group "$root/scripts/sweep" --tree "$tree" >"$log" 2>&1
     pid=$! group=$!
     first_report "$pid" || exit 1
     echo "SIGINT to the process group $pid"
@@ -111,7 +132,7 @@ os.execvp(sys.argv[1], sys.argv[1:])' "$root/scripts/sweep" --tree "$tree" >"$lo
     wait_for "$pid" 60 || status=$?
     tail -n 3 "$log"
     [ "$status" -ne 124 ] || { echo "FAIL: scripts/sweep did not end within 60 s of SIGINT"; exit 1; }
-    group=
+    pid= group=
     [ "$status" -eq 130 ] || { echo "FAIL: exit code $status, not 130"; exit 1; }
     nothing_left || exit 1
     echo "ok: scripts/sweep ended with 130 and nothing of it is left"
