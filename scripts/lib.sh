@@ -34,7 +34,7 @@ preset_groups() {
     host-x87-clang) echo build x87 clang ;;
     linux-*-clang) echo build cross clang ;;
     linux-*) echo build cross ;;
-    mingw-x86) echo build mingw wine display ;;
+    mingw-x86) echo build mingw llvm wine display ;;  # llvm: it sweeps clang-cl's archive too
     clang-cl-x86) echo build llvm wine display ;;
     *) die "no packages known for preset $1" ;;
   esac
@@ -162,7 +162,10 @@ screenshot() {
 # (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k ends nothing.)
 stop_wine() {
   [ -d "$1" ] || return 0
-  TMPDIR=$(wine_tmpdir "$1") WINEPREFIX=$(realpath "$1") timeout 30 wineserver -k 2>/dev/null || true
+  local status=0
+  TMPDIR=$(wine_tmpdir "$1") WINEPREFIX=$(realpath "$1") timeout 30 wineserver -k 2>/dev/null || status=$?
+  [ "$status" -ne 124 ] || echo "warning: ending the wineserver of $1: timed out after 30 s" >&2
+  return 0
 }
 
 # wine_tmpdir PREFIX: the TMPDIR that Wine runs with for PREFIX, beside it in the build tree:
