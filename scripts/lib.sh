@@ -34,7 +34,7 @@ preset_groups() {
     host-x87-clang) echo build x87 clang ;;
     linux-*-clang) echo build cross clang ;;
     linux-*) echo build cross ;;
-    mingw-x86) echo build mingw wine display ;;
+    mingw-x86) echo build mingw llvm wine display ;;  # llvm: it sweeps clang-cl's archive too
     clang-cl-x86) echo build llvm wine display ;;
     *) die "no packages known for preset $1" ;;
   esac
@@ -108,21 +108,23 @@ packages_removed_by() {
   LC_ALL=C apt-get install -s --no-install-recommends "$@" 2>/dev/null | awk '/^Remv /{printf "%s ", $2}'
 }
 
-# start_desktop: starts a private X server on a free display, exports DISPLAY, and starts openbox
-# on it, so that windows get a title bar with their caption and a close button. stop_desktop
-# ends both.
+# start_desktop DIR: starts a private X server on a free display, exports DISPLAY, and starts
+# openbox on it, so that windows get a title bar with their caption and a close button; openbox's
+# files (its log) go under DIR, not into the user's home. stop_desktop ends both.
 XVFB_PID=
 WM_PID=
 start_desktop() {
-  local fifo display
-  fifo=$(mktemp -u)
+  local fifo=$1/xvfb-display.$$ display
+  mkdir -p "$1/xdg"
+  rm -f "$fifo"
   mkfifo "$fifo"
   Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   read -r -t 20 display <"$fifo" || { rm -f "$fifo"; die "Xvfb did not start"; }
   rm -f "$fifo"
   export DISPLAY=":$display"
-  openbox --sm-disable --config-file "$SCRIPTS_DIR/openbox-rc.xml" >/dev/null 2>&1 &
+  XDG_CACHE_HOME=$1/xdg/cache XDG_CONFIG_HOME=$1/xdg/config XDG_DATA_HOME=$1/xdg/data \
+    openbox --sm-disable --config-file "$SCRIPTS_DIR/openbox-rc.xml" >/dev/null 2>&1 &
   WM_PID=$!
   timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.1; done' ||
     die "openbox did not start"
@@ -155,19 +157,123 @@ screenshot() {
 }
 
 # stop_wine PREFIX: ends the wineserver of that prefix and every program still running in it.
+# Only ever a prefix of this run's own: a tree's shared prefix (CTest's) is left to its
+# wineserver, which ends with its last program.
 # (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k ends nothing.)
 stop_wine() {
-  [ -d "$1" ] && WINEPREFIX=$(realpath "$1") timeout 30 wineserver -k 2>/dev/null || true
+  [ -d "$1" ] || return 0
+  local status=0
+  TMPDIR=$(wine_tmpdir "$1") WINEPREFIX=$(realpath "$1") timeout 30 wineserver -k 2>/dev/null || status=$?
+  [ "$status" -ne 124 ] || echo "warning: ending the wineserver of $1: timed out after 30 s" >&2
+  return 0
+}
+
+# wine_tmpdir PREFIX: the TMPDIR that Wine runs with for PREFIX, beside it in the build tree:
+# wineserver makes its socket and lock there (it changes into that directory first, so the length
+# of the path does not matter), not in the user's TMPDIR.
+wine_tmpdir() {
+  echo "$(dirname "$(realpath -m "$1")")/wine-tmp"
+}
+
+# private_prefix TREE NAME: the path of a Wine prefix for this run alone (scripts/wine-run makes it
+# on first use, as a copy of the tree's initialised one); remove_prefix ends its wineserver and
+# deletes it, with its lock and log. Other runs in the same tree keep their own.
+private_prefix() {
+  echo "$(realpath -m "$1")/wineprefix-$2-$$"
+}
+remove_prefix() {
+  [ -n "$1" ] || return 0
+  stop_wine "$1"
+  rm -rf "$1" "$1.lock" "$1.log"
 }
 
 # wait_for PID SECONDS: waits for a child process and returns its exit status; a child still
-# running after SECONDS is killed, and the status is 124, as timeout(1) reports.
+# running after SECONDS is killed, and the status is 124, as timeout(1) reports. (It polls, so
+# that a signal's trap runs at once.)
 wait_for() {
-  local pid=$1 seconds=$2
-  if ! timeout "$seconds" tail --pid="$pid" -f /dev/null; then
-    kill "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+  local pid=$1 ticks=$(($2 * 10))
+  while kill -0 "$pid" 2>/dev/null; do
+    if [ "$ticks" -le 0 ]; then
+      kill "$pid" 2>/dev/null || true
+      wait "$pid" 2>/dev/null || true
+      return 124
+    fi
+    ticks=$((ticks - 1))
+    sleep 0.1
+  done
+  wait "$pid"
+}
+
+# ---- Steps with a time limit, and Ctrl-C -------------------------------------------------------
+# Every step that runs Wine or an emulator runs through `step`: in the background, waited for, so
+# that a signal reaches the script at once (bash runs a trap only after a foreground command has
+# ended), and the script ends the step itself. It must: timeout(1) runs its command in a process
+# group of its own, which a terminal's Ctrl-C does not reach, and a script's background jobs
+# ignore SIGINT. stop_on_signals makes INT, TERM and HUP end the current step, then the script,
+# with 130, 143 or 129; the script's EXIT trap then cleans up what it started.
+STEP_PID=
+stop_on_signals() {
+  trap 'interrupted 130' INT
+  trap 'interrupted 143' TERM
+  trap 'interrupted 129' HUP
+}
+interrupted() {
+  trap '' INT TERM HUP
+  if [ -n "$STEP_PID" ]; then
+    kill -TERM "$STEP_PID" 2>/dev/null || true
+    wait "$STEP_PID" 2>/dev/null || true
+  fi
+  echo "interrupted" >&2
+  exit "$1"
+}
+
+# step NAME SECONDS COMMAND...: runs COMMAND (input from /dev/null) for at most SECONDS and returns
+# its exit status; one that runs longer is ended, "error: NAME: timed out after SECONDS s" said,
+# and 124 returned.
+step() {
+  local name=$1 seconds=$2 status=0
+  shift 2
+  timeout -k 10 "$seconds" "$@" </dev/null &
+  STEP_PID=$!
+  wait "$STEP_PID" || status=$?
+  STEP_PID=
+  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+    echo "error: $name: timed out after $seconds s" >&2
     return 124
   fi
-  wait "$pid"
+  return "$status"
+}
+
+# check_tmpdir: a TMPDIR that is set must be a writable directory (mktemp, Xvfb's tools and
+# ImageMagick put files there); say so plainly, rather than let a tool fail later.
+check_tmpdir() {
+  if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
+    die "TMPDIR=$TMPDIR is not a writable directory: create it, or unset TMPDIR"
+  fi
+}
+
+# with_tree_lock TREE COMMAND...: runs COMMAND holding TREE's lock, so that two scripts do not
+# configure or build one tree at once; says so while another holds it.
+with_tree_lock() {
+  local tree=$1 status=0 lock_fd
+  shift
+  mkdir -p "$(dirname "$tree")"
+  exec {lock_fd}>"$tree.lock"
+  if ! flock -n "$lock_fd"; then
+    echo "waiting: another run is configuring or building $tree"
+    flock "$lock_fd"
+  fi
+  "$@" || status=$?
+  exec {lock_fd}>&-
+  return "$status"
+}
+
+# show_wine_log LOG: the lines of a Wine log that say why a program did not run: Wine's own
+# messages and errors, or else its last lines.
+show_wine_log() {
+  local lines
+  lines=$(tr -d '\r' <"$1" | grep -m 8 -E '^wine:|err:|nodrv') ||
+    lines=$(tr -d '\r' <"$1" | tail -n 5)
+  [ -n "$lines" ] && printf '%s\n' "$lines" | sed 's/^/  wine: /' >&2
+  return 0
 }

@@ -47,7 +47,8 @@ run("configuring the consumer" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build} ${C
     ${find_args})
 run("building the consumer" ${CMAKE_COMMAND} --build ${build} ${config_args})
 
-# Each program prints one line (Wine's console output ends it with CRLF).
+# Each program prints one line (Wine's console output ends it with CRLF), exactly, and exits with
+# 0, within a time limit: a run cut short, or ended with its emulator, fails.
 foreach(program consumer_cpp consumer_c)
   set(path ${build})
   if(MULTI_CONFIG)
@@ -55,7 +56,7 @@ foreach(program consumer_cpp consumer_c)
   endif()
   string(APPEND path /${program}${EXECUTABLE_SUFFIX})
   execute_process(COMMAND ${EMULATOR} ${path} RESULT_VARIABLE result OUTPUT_VARIABLE output
-                  ERROR_VARIABLE errors)
+                  ERROR_VARIABLE errors TIMEOUT 120)
   string(REPLACE "\r\n" "\n" output "${output}")
   if(NOT result EQUAL 0 OR NOT output STREQUAL "${EXPECTED_OUTPUT}\n")
     message(FATAL_ERROR "${program}: exit code ${result}, printed \"${output}\", expected "

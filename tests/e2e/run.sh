@@ -6,25 +6,36 @@
 # environment variables. Each run must make exactly one MessageBoxA call, with owner 0, text
 # "3.69", caption "Test Float" and style 0, then ExitProcess(1), and exit with code 1; Wine's relay
 # trace of those two calls is the evidence. A screenshot of the box goes to OUTDIR/testfloat.png.
-# Every wait is bounded, and Xvfb, openbox and the prefix's wineserver are ended on exit.
+# Every wait is bounded, and Xvfb, openbox and the prefix's wineserver are ended on exit, and on
+# INT, TERM or HUP. Each run has a prefix of its own (PREFIX-PID, removed at its end) and its
+# traces in OUTDIR/run-PID (kept when it fails), so that two test runs in one tree never stop
+# each other's Wine. Wine runs through scripts/wine-run (its files in the build tree, a UTF-8
+# locale for its own start, so that a checkout under a path that is not ASCII works under any
+# locale).
 set -uo pipefail
 exe=$(realpath "$1")
-prefix=$(realpath -m "$2")
+prefix=$(realpath -m "$2")-$$
 out=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
+wine_run=$here/../../scripts/wine-run
 source "$here/../../scripts/lib.sh"
+stop_on_signals
 mkdir -p "$out"
 
-trap 'stop_wine "$prefix"; stop_desktop' EXIT
+traces=$out/run-$$
+mkdir -p "$traces"
+trap 'remove_prefix "$prefix"; stop_desktop' EXIT
 
-# The prefix: created once, with no crash dialog that could wait for a user, and a relay trace of
-# the two calls the program makes, nothing else.
-"$here/../../scripts/wine-run" "$prefix" cmd /c exit 0 >/dev/null 2>&1 || die "cannot create the Wine prefix"
-WINEPREFIX=$prefix WINEDEBUG=-all timeout 60 wine reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
-  /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f >/dev/null 2>&1 || die "cannot set the relay filter"
+# The prefix: the tree's initialised one, copied, with no crash dialog that could wait for a user
+# and a relay trace of the two calls the program makes, nothing else.
+step "starting Wine in $prefix" 120 "$wine_run" "$prefix" cmd /c exit 0 >"$traces/wine-start.log" 2>&1 ||
+  { show_wine_log "$traces/wine-start.log"; die "cannot start Wine in the prefix $prefix"; }
+step "setting the relay filter" 60 "$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
+  /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f >"$traces/wine-start.log" 2>&1 ||
+  { show_wine_log "$traces/wine-start.log"; die "cannot set the relay filter"; }
 stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
 
-start_desktop
+start_desktop "$traces"
 
 # fail NAME WHY: reports one failed check of a scenario.
 failures=0
@@ -69,21 +80,26 @@ scenario() {
 run_checks() {
   local name=$1 method=$2
   shift 2
-  local log="$out/$name.relay.log"
-  WINEPREFIX=$prefix WINEDLLOVERRIDES="mscoree,mshtml=" WINEDEBUG=+relay \
-    "${run_env[@]}" wine "$exe" "$@" >/dev/null 2>"$log" &
+  local log="$traces/$name.relay.log"
+  WINEDEBUG=+relay "${run_env[@]}" "$wine_run" "$prefix" "$exe" "$@" >/dev/null 2>"$log" &
   local pid=$!
-  local window
-  window=$(timeout 30 xdotool search --sync --name '^Test Float$' 2>/dev/null | head -n 1)
+  local window= deadline=$((SECONDS + 30))
+  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
+    window=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
+    [ -n "$window" ] || sleep 0.1
+  done
   if [ -z "$window" ]; then
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
     fail "$name" "no box appeared"
+    show_wine_log "$log"
     stop_wine "$prefix"
     return
   fi
   sleep 0.5  # painted and mapped before it is photographed or clicked
-  [ "$name" = ok-click ] && screenshot "$window" "$out/testfloat.png"
+  if [ "$name" = ok-click ]; then  # whole, also with two runs at once
+    screenshot "$window" "$traces/testfloat.png" && mv "$traces/testfloat.png" "$out/testfloat.png"
+  fi
   close "$method" "$window"
   local rc=0
   wait_for "$pid" 30 || rc=$?
@@ -111,10 +127,12 @@ run_env=(env)
 for method in ok-click enter escape alt-f4 close-button; do
   scenario "$method" "$method"
 done
-# Arguments and environment are not read: the same box and exit code.
-run_env=(env 'TESTFLOAT=3.70' 'ODD=a b;"c"|%PATH%' 'EMPTY=' LC_ALL=C)
+# Arguments and environment are not read: the same box and exit code. (The locale variables are
+# the program's; Wine itself starts in a UTF-8 locale whatever they say.)
+run_env=(env 'TESTFLOAT=3.70' 'ODD=a b;"c"|%PATH%' 'EMPTY=' LANG=C LC_NUMERIC=de_DE.UTF-8)
 scenario arguments enter --help '/?' 'an argument with spaces'
 
 [ -f "$out/testfloat.png" ] && echo "screenshot: $out/testfloat.png"
 echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+[ "$failed" -eq 0 ] || { echo "traces: $traces"; exit 1; }
+rm -rf "$traces"

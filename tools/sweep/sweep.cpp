@@ -184,8 +184,12 @@ std::string Duration(double seconds) {
   return text;
 }
 
+uint64_t Inputs(const Sweep& sweep) {
+  return (sweep.end - sweep.begin + sweep.step - 1) / sweep.step;
+}
+
 uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding) {
-  const uint64_t inputs = (sweep.end - sweep.begin + sweep.step - 1) / sweep.step;
+  const uint64_t inputs = Inputs(sweep);
   const uint64_t chunks = (inputs + kChunk - 1) / kChunk;
   std::atomic<uint64_t> next{0}, done{0}, mismatches{0};
   const auto start = std::chrono::steady_clock::now();
@@ -229,67 +233,142 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding)
   return mismatches.load();
 }
 
+constexpr uint64_t kInputLimit = uint64_t{1} << 32;  // inputs are 32-bit: below 2^32
+
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--only float|uint|pow] [--from N] [--to N] [--step N] [--threads N]\n"
                "          [--rounding nearest|down|up|zero]\n"
                "  --from, --to  inputs (float: encodings) from N, below N; default: all\n"
                "  --step N      every N-th input only, for a quick sample; default 1\n"
-               "  --threads N   default: all hardware threads\n"
-               "  --rounding M  the rounding mode each worker runs in; default nearest\n",
+               "  --threads N   at most the hardware threads; default: all of them\n"
+               "  --rounding M  the rounding mode each worker runs in; default nearest\n"
+               "  N: decimal, or hexadecimal with 0x; --from and --to up to 2^32, --step from 1\n"
+               "  to 2^32; the range of each sweep run must hold an input\n",
                program);
   return 2;
+}
+
+// Parses the whole of text as an unsigned number, decimal or hexadecimal with 0x, from min to max:
+// no sign, no space, no exponent, nothing after the digits.
+bool ParseNumber(const char* text, uint64_t min, uint64_t max, uint64_t* value) {
+  unsigned base = 10;
+  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text += 2;
+  }
+  if (*text == '\0') return false;
+  uint64_t result = 0;
+  for (; *text != '\0'; ++text) {
+    const char c = *text;
+    unsigned digit;
+    if (c >= '0' && c <= '9')
+      digit = static_cast<unsigned>(c - '0');
+    else if (base == 16 && c >= 'a' && c <= 'f')
+      digit = static_cast<unsigned>(c - 'a' + 10);
+    else if (base == 16 && c >= 'A' && c <= 'F')
+      digit = static_cast<unsigned>(c - 'A' + 10);
+    else
+      return false;
+    if (result > (max - digit) / base) return false;
+    result = result * base + digit;
+  }
+  if (result < min) return false;
+  *value = result;
+  return true;
+}
+
+struct Options {
+  std::string only;
+  uint64_t step = 1, from = 0, to = kInputLimit;
+  unsigned threads = 1;
+  const RoundingMode* rounding = &kRoundingModes[0];
+};
+
+// Reads the command line into options; false, with the reason on stderr, for anything it does not
+// take whole.
+bool ParseOptions(int argc, char** argv, Options* options) {
+  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  options->threads = hardware;
+  for (int i = 1; i < argc; i += 2) {
+    const std::string arg = argv[i];
+    if (i + 1 >= argc) {
+      std::fprintf(stderr, "%s: %s needs a value\n", argv[0], argv[i]);
+      return false;
+    }
+    const char* value = argv[i + 1];
+    auto number = [&](uint64_t min, uint64_t max, uint64_t* out, const char* bound = "") {
+      if (ParseNumber(value, min, max, out)) return true;
+      std::fprintf(stderr,
+                   "%s: %s %s: not a number from %" PRIu64 " to %" PRIu64
+                   "%s (decimal, or hexadecimal with 0x)\n",
+                   argv[0], argv[i], value, min, max, bound);
+      return false;
+    };
+    uint64_t threads = 0;
+    if (arg == "--only") {
+      options->only = value;
+      if (options->only != "float" && options->only != "uint" && options->only != "pow") {
+        std::fprintf(stderr, "%s: --only %s: not float, uint or pow\n", argv[0], value);
+        return false;
+      }
+    } else if (arg == "--from") {
+      if (!number(0, kInputLimit, &options->from)) return false;
+    } else if (arg == "--to") {
+      if (!number(0, kInputLimit, &options->to)) return false;
+    } else if (arg == "--step") {
+      if (!number(1, kInputLimit, &options->step)) return false;
+    } else if (arg == "--threads") {
+      if (!number(1, hardware, &threads, ", the hardware threads here")) return false;
+      options->threads = static_cast<unsigned>(threads);
+    } else if (arg == "--rounding") {
+      options->rounding = nullptr;
+      for (const RoundingMode& mode : kRoundingModes)
+        if (mode.name == std::string(value)) options->rounding = &mode;
+      if (options->rounding == nullptr) {
+        std::fprintf(stderr, "%s: --rounding %s: not nearest, down, up or zero\n", argv[0], value);
+        return false;
+      }
+    } else {
+      std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string only;
-  uint64_t step = 1, from = 0, to = UINT64_MAX;
-  unsigned threads = std::max(1u, std::thread::hardware_concurrency());
-  const RoundingMode* rounding = &kRoundingModes[0];
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    if (i + 1 >= argc) return Usage(argv[0]);
-    if (arg == "--only")
-      only = argv[++i];
-    else if (arg == "--from")
-      from = std::strtoull(argv[++i], nullptr, 0);
-    else if (arg == "--to")
-      to = std::strtoull(argv[++i], nullptr, 0);
-    else if (arg == "--step")
-      step = std::strtoull(argv[++i], nullptr, 0);
-    else if (arg == "--threads")
-      threads = static_cast<unsigned>(std::strtoul(argv[++i], nullptr, 0));
-    else if (arg == "--rounding") {
-      const std::string name = argv[++i];
-      rounding = nullptr;
-      for (const RoundingMode& mode : kRoundingModes)
-        if (name == mode.name) rounding = &mode;
-      if (rounding == nullptr) return Usage(argv[0]);
-    } else
-      return Usage(argv[0]);
-  }
-  if (step == 0 || threads == 0) return Usage(argv[0]);
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) return Usage(argv[0]);
 
   Sweep sweeps[] = {
       {"pow", 0, 11 * 100, 1, 1, CheckPowers},
-      {"uint", 0, uint64_t{1} << 32, step, 1, CheckUInts},
-      {"float", 0, 0x4F800000u, step, 10, CheckFloats},  // +0 up to the encoding of 2^32
+      {"uint", 0, kInputLimit, options.step, 1, CheckUInts},
+      {"float", 0, 0x4F800000u, options.step, 10, CheckFloats},  // +0 up to the encoding of 2^32
   };
   for (Sweep& sweep : sweeps) {  // --from and --to narrow the uint and float sweeps
     if (sweep.check == CheckPowers) continue;
-    sweep.begin = std::max(sweep.begin, from);
-    sweep.end = std::min(sweep.end, to);
-    if (sweep.begin >= sweep.end) sweep.end = sweep.begin;
+    if (!options.only.empty() && options.only != sweep.name) continue;
+    const uint64_t end = sweep.end;
+    sweep.begin = std::max(sweep.begin, options.from);
+    sweep.end = std::min(sweep.end, options.to);
+    if (sweep.begin >= sweep.end) {
+      std::fprintf(stderr,
+                   "%s: no %s input in [0x%" PRIX64 ", 0x%" PRIX64
+                   "): its inputs are 0 to 0x%" PRIX64 ", below\n",
+                   argv[0], sweep.name, options.from, options.to, end);
+      return Usage(argv[0]);
+    }
   }
-  uint64_t mismatches = 0;
-  bool ran = false;
+  uint64_t mismatches = 0, calls = 0;
   for (const Sweep& sweep : sweeps) {
-    if (!only.empty() && only != sweep.name) continue;
-    ran = true;
-    mismatches += Run(sweep, threads, *rounding);
+    if (!options.only.empty() && options.only != sweep.name) continue;
+    mismatches += Run(sweep, options.threads, *options.rounding);
+    calls += Inputs(sweep) * sweep.calls_per_input;
   }
-  if (!ran) return Usage(argv[0]);
+  // The last line, only once every sweep has run to its end: the test harness passes a run on it.
+  std::printf("%-6s %" PRIu64 " calls, %" PRIu64 " mismatches\n", "all", calls, mismatches);
   return mismatches == 0 ? 0 : 1;
 }

@@ -1,0 +1,142 @@
+#!/usr/bin/env bash
+# The test harness's runs, stopped midway:
+#   stop.sh killed TREE PROGRAM   the tree's sweep PROGRAM under the tree's emulator, through
+#                                 scripts/checked-run as CTest and scripts/sweep run it; once its
+#                                 first sweep has reported, its emulator is ended: Wine's server
+#                                 (wineserver -k on the run's own prefix, after which the program
+#                                 exits with 0) or qemu (SIGKILL). The run must fail.
+#   stop.sh interrupted TREE      scripts/sweep --tree TREE, started as a terminal starts a command
+#                                 (a process group of its own, SIGINT not ignored); once the first
+#                                 sweep has reported, SIGINT goes to the process group, as Ctrl-C
+#                                 sends it. scripts/sweep must end with 130.
+# Either way nothing of the run may remain: no process that inherited its environment (a mark
+# in it), which takes in the emulator and, for Wine, the wineserver and Wine's own processes, all
+# in sessions of their own.
+set -uo pipefail
+mode=$1
+tree=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(cd "$here/../.." && pwd)
+source "$root/scripts/lib.sh"
+
+mark=$$-$RANDOM-$RANDOM
+work=$tree/harness
+mkdir -p "$work"
+log=$work/$mode.$$.log
+# The run is ended with this script, whatever ends it (CTest's Ctrl-C, its time limit): on a
+# signal through the EXIT trap, and on SIGKILL through the parent-death signal that launch sets.
+prefix= pid= group=
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+trap '[ -z "$group" ] || kill -KILL -- "-$group" 2>/dev/null; [ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null
+      remove_prefix "$prefix"' EXIT
+
+# launch [--group] COMMAND...: starts COMMAND in the background with SIGINT at its default (a
+# background job of this script would ignore it, and so would the traps of its scripts) and
+# SIGTERM when this script dies; --group: in a process group of its own, as a terminal's job
+# control starts a command.
+launch() {
+  local group=0
+  [ "$1" = --group ] && { group=1; shift; }
+  python3 -c '
+import ctypes, os, signal, sys
+signal.signal(signal.SIGINT, signal.SIG_DFL)
+ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+if sys.argv[1] == "1":
+    os.setpgid(0, 0)
+os.execvp(sys.argv[2], sys.argv[2:])' "$group" "$@" &
+}
+
+# marked: the processes of the run, by the mark in their environment.
+marked() {
+  local dir
+  for dir in /proc/[0-9]*; do
+    grep -qsxz "TESTFLOAT_HARNESS_MARK=$mark" "$dir/environ" && echo "${dir#/proc/}"
+  done
+  return 0
+}
+# nothing_left: waits up to 20 s for the run's processes to end; fails, naming any left.
+nothing_left() {
+  local pids
+  for _ in $(seq 100); do
+    pids=$(marked)
+    [ -z "$pids" ] && return 0
+    sleep 0.2
+  done
+  echo "FAIL: still running after the run ended:"
+  local pid
+  for pid in $pids; do ps -o pid=,args= -p "$pid"; done
+  for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
+  return 1
+}
+# first_report PID: waits until the log shows the first sweep's result line (the run is under
+# way), or PID has ended; fails after 120 s.
+first_report() {
+  for _ in $(seq 600); do
+    if tr -d '\r' 2>/dev/null <"$log" | grep -q '^pow .* calls, 0 mismatches'; then
+      [ -n "$(marked)" ] && return 0
+      echo "FAIL: the run's processes do not have its mark"
+      return 1
+    fi
+    kill -0 "$1" 2>/dev/null || { echo "FAIL: the run ended before its first result:"; cat "$log"; return 1; }
+    sleep 0.2
+  done
+  echo "FAIL: no first result within 120 s:"
+  cat "$log"
+  return 1
+}
+
+case $mode in
+  killed)
+    program=$(realpath "$3")
+    line=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$tree/CMakeCache.txt")
+    IFS=';' read -r -a emulator <<<"$line"
+    [ ${#emulator[@]} -gt 0 ] || die "the tree $tree has no emulator"
+    wine=false
+    if [[ ${emulator[0]} == */wine-run ]]; then
+      wine=true
+      prefix=$(private_prefix "$tree" killed)
+      emulator[1]=$prefix
+    fi
+    TESTFLOAT_HARNESS_MARK=$mark launch "$root/scripts/checked-run" --quiet \
+      --expect '^all +[0-9]+ calls, 0 mismatches$' --log "$log" -- "${emulator[@]}" "$program" \
+      >"$work/$mode.$$.out" 2>&1
+    pid=$!
+    first_report "$pid" || exit 1
+    if $wine; then
+      echo "ending the run's wineserver"
+      stop_wine "$prefix"
+    else
+      for p in $(marked); do
+        [[ $(ps -o comm= -p "$p") == qemu-* ]] && { echo "killing ${emulator[0]##*/} ($p)"; kill -KILL "$p"; }
+      done
+    fi
+    status=0
+    wait_for "$pid" 60 || status=$?
+    pid=
+    cat "$work/$mode.$$.out"
+    [ "$status" -ne 124 ] || { echo "FAIL: the runner did not end within 60 s"; exit 1; }
+    [ "$status" -ne 0 ] || { echo "FAIL: the run passed although its emulator was ended"; exit 1; }
+    grep -q '^error: ' "$work/$mode.$$.out" || { echo "FAIL: the runner did not say why it failed"; exit 1; }
+    nothing_left || exit 1
+    echo "ok: the run failed (runner exit code $status) and nothing of it is left"
+    ;;
+  interrupted)
+    TESTFLOAT_HARNESS_MARK=$mark launch --group "$root/scripts/sweep" --tree "$tree" >"$log" 2>&1
+    pid=$! group=$!
+    first_report "$pid" || exit 1
+    echo "SIGINT to the process group $pid"
+    kill -INT -- "-$pid"
+    status=0
+    wait_for "$pid" 60 || status=$?
+    tail -n 3 "$log"
+    [ "$status" -ne 124 ] || { echo "FAIL: scripts/sweep did not end within 60 s of SIGINT"; exit 1; }
+    pid= group=
+    [ "$status" -eq 130 ] || { echo "FAIL: exit code $status, not 130"; exit 1; }
+    nothing_left || exit 1
+    echo "ok: scripts/sweep ended with 130 and nothing of it is left"
+    ;;
+  *) die "usage: stop.sh killed TREE PROGRAM | stop.sh interrupted TREE" ;;
+esac
+rm -f "$log" "$work/$mode.$$.out"
