@@ -16,10 +16,12 @@ file(REMOVE_RECURSE ${build} ${prefix})
 if(WAY STREQUAL "FetchContent")
   find_package(Git REQUIRED)
   execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_ROOT} rev-parse HEAD
-                  RESULT_VARIABLE result OUTPUT_VARIABLE commit ERROR_QUIET
+                  RESULT_VARIABLE result OUTPUT_VARIABLE commit ERROR_VARIABLE why
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
-    message(FATAL_ERROR "${SOURCE_ROOT} is not a git work tree: nothing to clone")
+    # The test is skipped (tests/CMakeLists.txt: SKIP_REGULAR_EXPRESSION) on sources that are no
+    # git repository, or one that git will not read.
+    message(FATAL_ERROR "no git repository to clone in ${SOURCE_ROOT}: ${why}")
   endif()
   # Only the clone, never a package installed on this machine.
   set(way_args -DDECIMAL_TEXT_GIT=${SOURCE_ROOT} -DDECIMAL_TEXT_TAG=${commit}
