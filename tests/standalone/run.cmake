@@ -2,7 +2,8 @@
 # This project configured as a user without GoogleTest would (no GTest package, no GoogleTest
 # sources) builds and installs the library, and says once that the tests are off; a configuration
 # that requires GoogleTest (TESTFLOAT_GTEST_REQUIRED, as the presets do) fails instead; and CTest's
-# BUILD_TESTING=OFF turns the tests off. cmake -DSETTINGS=FILE -P run.cmake
+# BUILD_TESTING=OFF turns the tests off (in a Debug build, whose library is decimal_textd).
+#   cmake -DSETTINGS=FILE -P run.cmake
 # FILE: testfloat_project_test in tests/CMakeLists.txt.
 include(${SETTINGS})
 include(${CMAKE_CURRENT_LIST_DIR}/../steps.cmake)
@@ -51,11 +52,22 @@ if(result EQUAL 0 OR NOT output MATCHES "GoogleTest not found")
                       "(${result}):\n${output}")
 endif()
 
-configure(build-testing-off -DBUILD_TESTING=OFF)
+# In Debug, so that the Debug library's name shows too: decimal_textd, beside a release one.
+configure(build-testing-off -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Debug)
 # (Not among the variables that CMake warns were not used by the project.)
 if(NOT result EQUAL 0 OR output MATCHES "\n +BUILD_TESTING\n")
   message(FATAL_ERROR "configuring with BUILD_TESTING=OFF (${result}):\n${output}")
 endif()
 expect_no_tests()
+run("building in Debug" ${CMAKE_COMMAND} --build ${build})
+run("installing the Debug build" ${CMAKE_COMMAND} --install ${build} --prefix ${WORK_DIR}/debug)
+string(REGEX REPLACE "decimal_text(\\.[a-z]+)$" "decimal_textd\\1" debug_library ${LIBRARY_FILE})
+string(REGEX REPLACE "-[a-z]+\\.cmake" "-debug.cmake" debug_package "${PACKAGE_FILES}")
+expect_files(${WORK_DIR}/debug ${debug_package} ${debug_library})
+file(GLOB_RECURSE pc_file ${WORK_DIR}/debug/*/decimal_text.pc)
+file(READ ${pc_file} pc)
+if(NOT pc MATCHES "\nLibs: [^\n]* -ldecimal_textd\n")
+  message(FATAL_ERROR "${pc_file} does not name the Debug library:\n${pc}")
+endif()
 message(STATUS "without GoogleTest: the library built and installed, the tests off; required: "
-               "an error; BUILD_TESTING=OFF: no tests")
+               "an error; BUILD_TESTING=OFF: no tests; Debug: decimal_textd")
