@@ -1,18 +1,5 @@
 # 32-bit Windows with clang-cl and lld-link (MSVC-compatible), with neither Windows SDK nor C
 # run-time: the program needs neither, and declares and imports what it uses itself.
-set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
-
-include(${CMAKE_CURRENT_LIST_DIR}/llvm-tools.cmake)
-testfloat_find_llvm_tool(CMAKE_C_COMPILER clang-cl PACKAGE clang-tools)
-testfloat_llvm_suffix(${CMAKE_C_COMPILER})
-set(CMAKE_CXX_COMPILER ${CMAKE_C_COMPILER})
-set(CMAKE_C_COMPILER_TARGET i686-pc-windows-msvc)
-set(CMAKE_CXX_COMPILER_TARGET i686-pc-windows-msvc)
-testfloat_find_llvm_tool(CMAKE_LINKER lld-link PACKAGE lld)
-testfloat_find_llvm_tool(CMAKE_AR llvm-lib PACKAGE llvm)
-testfloat_find_llvm_tool(CMAKE_MT llvm-mt)
-testfloat_find_llvm_tool(TESTFLOAT_DLLTOOL llvm-dlltool PACKAGE llvm)
-
-# There is no C run-time to link a test program against: check the compiler by compiling only.
-set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+set(TESTFLOAT_CLANG_CL_TARGET i686-pc-windows-msvc)
+include(${CMAKE_CURRENT_LIST_DIR}/clang-cl.cmake)

@@ -2,9 +2,8 @@
 # cl (the msvc-x86 preset, for Windows hosts): one list for both, so that the two builds cannot
 # drift apart.
 
-# No default libraries are named in objects or linked, and no SDK import library is used.
-set(CMAKE_C_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
-set(CMAKE_CXX_STANDARD_LIBRARIES "" CACHE STRING "" FORCE)
+# No default libraries are named in objects (and no SDK import library is linked into the image:
+# testfloat_image_directory).
 set(CMAKE_MSVC_RUNTIME_LIBRARY "")
 # CMake's defaults ask for exceptions, RTTI and /O2; the options below say otherwise, and cl would
 # warn about every override.

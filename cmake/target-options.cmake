@@ -1,7 +1,10 @@
-# Compiler and linker options in one place. testfloat_options carries the warnings for every build
-# and, for 32-bit Windows, the code generation the program needs: the plain Pentium's instruction
-# set with x87 floating point (Windows 2000 runs on a Pentium, which has no CMOV, FCOMI, MMX or
-# SSE) and nothing that calls into a C run-time.
+# Compiler and linker options in one place, for the project's own targets (a consumer that builds
+# the library as a sub-project gets none of them). testfloat_options carries the warnings for
+# every build and, in a build of the 32-bit Windows program, the code generation it needs: the
+# plain Pentium's instruction set with x87 floating point (Windows 2000 runs on a Pentium, which
+# has no CMOV, FCOMI, MMX or SSE) and nothing that calls into a C run-time. The library is
+# compiled with the same options there, so that the image holds the very code of the archive that
+# the sweep and the image checks read.
 
 add_library(testfloat_options INTERFACE)
 # The warnings alone, for code that is no part of the program and needs a C run-time: the sweep
@@ -10,15 +13,15 @@ add_library(testfloat_warnings INTERFACE)
 target_link_libraries(testfloat_options INTERFACE testfloat_warnings)
 
 if(CMAKE_CXX_COMPILER_FRONTEND_VARIANT STREQUAL "MSVC")
-  include(${CMAKE_CURRENT_LIST_DIR}/msvc-options.cmake)
+  if(decimal_text_program)
+    include(${CMAKE_CURRENT_LIST_DIR}/msvc-options.cmake)
+  else()
+    target_compile_options(testfloat_warnings INTERFACE /W4)
+  endif()
 else()
   target_compile_options(testfloat_warnings INTERFACE -Wall -Wextra -Wpedantic -Wshadow -Wconversion
                                                       -Wsign-conversion -Wcast-qual -Wold-style-cast)
-  if(WIN32)
-    # CMake links a list of Windows libraries into every program by default; the image takes only
-    # its two import libraries, and g++ adds its own defaults to every other link anyway.
-    set(CMAKE_C_STANDARD_LIBRARIES "")
-    set(CMAKE_CXX_STANDARD_LIBRARIES "")
+  if(decimal_text_program)
     target_compile_options(testfloat_options INTERFACE
       # The plain Pentium (i586): no CMOV, FCMOV or FCOMI (Pentium Pro), no MMX, SSE or 3DNow!.
       # The assembler is told too, so that it refuses a newer instruction, in inline assembly
@@ -55,3 +58,13 @@ else()
     target_link_libraries(${target} PRIVATE user32 kernel32)
   endfunction()
 endif()
+
+# testfloat_image_directory(): the programs of the calling directory link none of the libraries
+# CMake names for every Windows link by default (kernel32.lib user32.lib gdi32.lib ... for MSVC,
+# -lkernel32 -luser32 ... for MinGW): an image takes only its two import libraries, and there is no
+# SDK to find the others in. Variables of that directory alone, never the cache, where a consumer
+# keeps its own.
+macro(testfloat_image_directory)
+  set(CMAKE_C_STANDARD_LIBRARIES "")
+  set(CMAKE_CXX_STANDARD_LIBRARIES "")
+endmacro()

@@ -2,8 +2,21 @@
 /* Decimal text of unsigned integers and of non-negative single-precision values, written into
    caller-owned buffers. Freestanding: no C run-time, no heap, no platform calls.
 
-   Every routine is thread safe and reentrant: it keeps no state, reads nothing but its arguments
-   and writes nothing but the caller's buffer. */
+   Thread safety: every routine is thread safe and reentrant. The library keeps no state: a call
+   reads nothing but its arguments, writes nothing but the caller's buffer, takes no lock and
+   allocates nothing, so calls on any number of threads, or from a signal handler that interrupts
+   one, need no coordination (unless they share a buffer).
+
+   Buffers: a call writes at most DECIMAL_TEXT_UINT_MAX_BYTES (UIntToText) or
+   DECIMAL_TEXT_FLOAT_MAX_BYTES (FloatToText) bytes from dest on, the terminator included, and
+   nothing past its terminator. No routine takes or checks a length: the caller supplies the room.
+
+   Languages and compilers: this header is C99 or C++ of any standard, and needs only <stdint.h>.
+   The library's sources are C++17 and use __builtin_bit_cast: GCC 11, Clang 9 or Microsoft's cl
+   19.27 (Visual Studio 2019 16.7) or newer; built and tested with GCC 12 and Clang 14 to 19. The
+   library needs no run-time library, C or C++, and a C program links it with the C compiler's
+   driver. MSVC-style compilers refer to _fltused from every object that uses floating point: a
+   program linked without the C run-time, which defines it, must define it itself. */
 #ifndef DECIMAL_TEXT_H
 #define DECIMAL_TEXT_H
 
@@ -13,12 +26,14 @@
 #define DECIMAL_TEXT_VERSION_MINOR 1
 #define DECIMAL_TEXT_VERSION_PATCH 0
 
-/* The most bytes each routine writes, the terminator included. */
+/* The most bytes each routine writes, the terminator included: buffers of these sizes hold the
+   text of any argument. */
 #define DECIMAL_TEXT_UINT_MAX_BYTES 11
 #define DECIMAL_TEXT_FLOAT_MAX_BYTES 21
 
 /* DECIMAL_TEXT_SHARED: the library is a shared one (its CMake target and pkg-config file define
-   it for the callers); DECIMAL_TEXT_BUILDING: this is the library's own build. */
+   it for the callers); DECIMAL_TEXT_BUILDING: this is the library's own build. A shared library
+   exports the three routines and nothing else. */
 #if defined(DECIMAL_TEXT_SHARED) && (defined(_WIN32) || defined(__CYGWIN__))
 #ifdef DECIMAL_TEXT_BUILDING
 #define DECIMAL_TEXT_API __declspec(dllexport)
@@ -36,8 +51,9 @@
 extern "C" {
 #endif
 
-/* Writes the decimal digits of value and a zero byte at dest (at most 11 bytes); returns the
-   address of that zero byte, so that a caller can append behind the digits. */
+/* Writes the decimal digits of value and a zero byte at dest (at most DECIMAL_TEXT_UINT_MAX_BYTES,
+   11 bytes); returns the address of that zero byte, so that a caller can append behind the
+   digits. */
 DECIMAL_TEXT_API char* UIntToText(uint32_t value, char* dest);
 
 /* base raised to exponent, each product wrapping modulo 2^32; 1 for exponent 0, whatever the
@@ -45,7 +61,8 @@ DECIMAL_TEXT_API char* UIntToText(uint32_t value, char* dest);
 DECIMAL_TEXT_API int32_t IntPow(int32_t base, uint32_t exponent);
 
 /* Writes value with exactly `decimals` digits after the point, truncated, not rounded, and a zero
-   byte at dest (at most 21 bytes); returns dest. No point when decimals is 0.
+   byte at dest (at most DECIMAL_TEXT_FLOAT_MAX_BYTES, 21 bytes); returns dest. No point when
+   decimals is 0.
    The fraction digits are those of the product of 10^decimals and the fraction, rounded to single
    precision (nearest, ties to even) and then truncated.
    Accepted: 0 <= value < 2^32 and decimals <= 9. Outside that, the result saturates:

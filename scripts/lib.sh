@@ -13,13 +13,15 @@ die() {
 # so g++-multilib, which Debian 12 cannot install beside any cross g++, is not used; i386 code
 # comes from the i686 cross compiler and runs on the i386 multiarch run-time.
 declare -A PACKAGES=(
-  [build]="cmake ninja-build gcc g++ googletest libgtest-dev python3"
+  [build]="cmake ninja-build gcc g++ googletest libgtest-dev python3 git make pkgconf"
   [clang]="clang"
   [x87]="g++-i686-linux-gnu libc6:i386 libstdc++6:i386 libgcc-s1:i386"
   [cross]="g++-aarch64-linux-gnu g++-arm-linux-gnueabihf g++-riscv64-linux-gnu g++-s390x-linux-gnu g++-powerpc64le-linux-gnu qemu-user"
   [mingw]="gcc-mingw-w64-i686-posix g++-mingw-w64-i686-posix binutils-mingw-w64-i686"
+  [mingw64]="gcc-mingw-w64-x86-64-posix g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64"
   [llvm]="clang clang-tools lld llvm binutils"
   [wine]="wine wine32:i386"
+  [wine64]="wine wine64"
   [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
   [bench]="libbenchmark-dev libfmt-dev"
   [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
@@ -36,6 +38,8 @@ preset_groups() {
     linux-*) echo build cross ;;
     mingw-x86) echo build mingw llvm wine display ;;  # llvm: it sweeps clang-cl's archive too
     clang-cl-x86) echo build llvm wine display ;;
+    mingw-x64) echo build mingw64 llvm wine64 ;;  # llvm: it sweeps clang-cl-x64's archive too
+    clang-cl-x64) echo build llvm ;;
     *) die "no packages known for preset $1" ;;
   esac
 }

@@ -1,0 +1,44 @@
+# SPDX-License-Identifier: BSL-1.0
+# Steps shared by the test scripts (cmake -P) that configure, build and run projects of their own.
+
+# run STEP COMMAND...: runs a command and fails the test with its output if it fails.
+function(run step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE output)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${step} failed (${result}):\n${output}")
+  endif()
+endfunction()
+
+# run_program PATH EXPECTED: runs a program of the target (under EMULATOR, if any), which must exit
+# with 0 and print the one line EXPECTED (Wine's console output ends it with CRLF).
+function(run_program path expected)
+  # Exactly the expected line and exit code 0, within a time limit: a run cut short, or ended
+  # with its emulator, fails.
+  execute_process(COMMAND ${EMULATOR} ${path} RESULT_VARIABLE result OUTPUT_VARIABLE output
+                  ERROR_VARIABLE errors TIMEOUT 120)
+  string(REPLACE "\r\n" "\n" output "${output}")
+  if(NOT result EQUAL 0 OR NOT output STREQUAL "${expected}\n")
+    message(FATAL_ERROR "${path}: exit code ${result}, printed \"${output}\", expected "
+                        "\"${expected}\"\n${errors}")
+  endif()
+  message(STATUS "${path}: ${expected}")
+endfunction()
+
+# expect_files DIR FILE...: DIR holds exactly those files (relative paths), and nothing else.
+function(expect_files dir)
+  file(GLOB_RECURSE found LIST_DIRECTORIES false RELATIVE ${dir} ${dir}/*)
+  set(expected ${ARGN})
+  list(SORT found)
+  list(SORT expected)
+  if(NOT "${found}" STREQUAL "${expected}")
+    string(REPLACE ";" "\n  " found "${found}")
+    string(REPLACE ";" "\n  " expected "${expected}")
+    message(FATAL_ERROR "${dir} holds:\n  ${found}\nexpected:\n  ${expected}")
+  endif()
+endfunction()
+
+set(config_args)
+if(CONFIG)
+  set(config_args --config ${CONFIG})
+endif()
