@@ -3,7 +3,16 @@
    caller-owned buffers. Freestanding: no C run-time, no heap, no platform calls.
 
    Every routine is thread safe and reentrant: it keeps no state, reads nothing but its arguments
-   and writes nothing but the caller's buffer. */
+   and writes nothing but the caller's buffer.
+
+   The floating-point environment: a call leaves it exactly as it found it and never traps. No
+   control bit changes (rounding mode, x87 precision, exception masks, flush-to-zero and
+   denormals-are-zero) and no status flag is raised or cleared (x87 status word, MXCSR, AArch64
+   FPSR and the like), for every argument, subnormals and signalling NaNs included, whatever
+   exceptions the caller has unmasked. The text does not depend on the environment either. Most
+   builds use integer instructions alone; size-optimised builds for 32-bit x86 by GCC or Clang
+   compute FloatToText on the x87 between saving the environment (which masks every exception)
+   and loading it back, so that there too the caller's state is as it was. */
 #ifndef DECIMAL_TEXT_H
 #define DECIMAL_TEXT_H
 

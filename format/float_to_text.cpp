@@ -93,16 +93,18 @@ constexpr uint32_t kIntegerExponent = kExponentBias + kSignificandBits;  // from
 inline Parts SplitValue(const float& value, uint32_t scale) {
   const uint32_t bits = SingleBits(value);
   const uint32_t exponent = bits >> kSignificandBits;  // biased; the sign bit is clear here
-  const uint64_t significand = (bits & kSignificandMask) | kImplicitBit;
-  if (exponent >= kIntegerExponent)
-    return {static_cast<uint32_t>(significand) << (exponent - kIntegerExponent), 0};
+  const uint32_t significand = (bits & kSignificandMask) | kImplicitBit;
+  if (exponent >= kIntegerExponent) return {significand << (exponent - kIntegerExponent), 0};
   // Below 2^-30 the scaled fraction stays below 10^9 * 2^-30 < 1 however it rounds: no digit. That
   // takes in zero and the subnormals.
   if (exponent < kExponentBias - 30) return {0, 0};
   const uint32_t places = kIntegerExponent - exponent;  // 1 to 53
-  const uint32_t integer = static_cast<uint32_t>(significand >> places);
-  const uint64_t numerator = significand & ((uint64_t{1} << places) - 1);
-  const uint64_t product = numerator * scale;  // below 2^24 * 10^9 < 2^54
+  // Below 1 (24 places or more) the whole significand is fraction; above, 32-bit shifts split it
+  // (on 32-bit targets a 64-bit shift by a variable count takes several instructions).
+  const bool below_one = places > kSignificandBits;
+  const uint32_t integer = below_one ? 0 : significand >> places;
+  const uint32_t numerator = below_one ? significand : significand & ((1u << places) - 1);
+  const uint64_t product = uint64_t{numerator} * scale;  // below 2^24 * 10^9 < 2^54
   const uint64_t truncated = product >> places;
 
   // The rounding moves the product by at most half a unit in its 24th significant bit, which is at
