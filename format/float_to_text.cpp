@@ -99,11 +99,18 @@ inline Parts SplitValue(const float& value, uint32_t scale) {
   // takes in zero and the subnormals.
   if (exponent < kExponentBias - 30) return {0, 0};
   const uint32_t places = kIntegerExponent - exponent;  // 1 to 53
-  // Below 1 (24 places or more) the whole significand is fraction; above, 32-bit shifts split it
-  // (on 32-bit targets a 64-bit shift by a variable count takes several instructions).
-  const bool below_one = places > kSignificandBits;
-  const uint32_t integer = below_one ? 0 : significand >> places;
-  const uint32_t numerator = below_one ? significand : significand & ((1u << places) - 1);
+  // Split by shifts in the processor's word: a 64-bit word takes every count, and a 32-bit target
+  // tests for 1 and above (24 places or fewer) instead, as a 64-bit shift by a variable count takes
+  // several instructions there. Below 1 the whole significand is fraction.
+  uint32_t integer, numerator;
+  if constexpr (sizeof(void*) >= sizeof(uint64_t)) {
+    integer = static_cast<uint32_t>(uint64_t{significand} >> places);
+    numerator = static_cast<uint32_t>(significand & ((uint64_t{1} << places) - 1));
+  } else {
+    const bool below_one = places > kSignificandBits;
+    integer = below_one ? 0 : significand >> places;
+    numerator = below_one ? significand : significand & ((1u << places) - 1);
+  }
   const uint64_t product = uint64_t{numerator} * scale;  // below 2^24 * 10^9 < 2^54
   const uint64_t truncated = product >> places;
 
