@@ -27,14 +27,13 @@ struct Parts {
 // One method per build, chosen here. Size-optimised builds for 32-bit x86 by GCC or Clang (the
 // program's image: mingw-w64 -Oz, clang-cl /O1) compute on the x87 the way the steps are written,
 // inside a saved and restored floating-point environment: that is a third of the integer method's
-// code, but the save and restore take about 100 ns a call. Every other build (speed-optimised
+// code, but takes about 100 ns a call against 20 to 40 (the environment's save and restore, and
+// the control word loads, are slow instructions). Every other build (speed-optimised
 // ones, other processors, Microsoft's cl, which takes no GNU assembly) works on the encoding with
 // integer operations alone. Neither touches the caller's floating-point state: no control or status
 // bit changes, no exception is raised, whatever is unmasked, and DAZ and FTZ change nothing.
 #if (defined(__i386__) || defined(_M_IX86)) && defined(__OPTIMIZE_SIZE__) && \
     (defined(__GNUC__) || defined(__clang__))
-#define DECIMAL_TEXT_X87_METHOD 1
-
 // x87 control words for the method: every exception masked, 64-bit precision (so the product of
 // the fraction, at most 24 bits, and the scale, at most 30, is exact), rounding to nearest for the
 // one rounding to single precision, toward zero for the truncations.
@@ -52,18 +51,21 @@ inline Parts SplitValue(const float& value, uint32_t scale) {
       "flds %[value]\n\t"           // st0 = value
       "fld %%st(0)\n\t"             // st0 = st1 = value
       "frndint\n\t"                 // st0 = integer part (toward zero), st1 = value
-      "fsubr %%st(0), %%st(1)\n\t"  // st1 = value - integer part: the fraction, exact
+      "fsubr %%st(0), %%st(1)\n\t"  // st1 = value - integer part: the fraction, exact (AT&T
+                                    // names Intel's fsub st(1), st(0) so)
       "fistpll %[integer]\n\t"      // integer = the integer part; st0 = fraction
-      "fimull %[scale]\n\t"         // st0 = fraction * scale, exact at 64-bit precision
+      "fimull %[scale]\n\t"         // st0 = fraction * scale (signed, below 2^31), exact
       "fldcw %[nearest]\n\t"        // round to nearest, ties to even
       "fstps %[scaled]\n\t"         // the product rounded once to single precision
       "fldcw %[zero]\n\t"           // round toward zero again
       "flds %[scaled]\n\t"          // st0 = the rounded product (exact)
-      "fistpl %[digits]\n\t"        // digits = its integer part; the x87 stack is empty again
+      "fistpl %[digits]\n\t"        // digits = its integer part (below 2^30); stack empty again
       "fldenv %[env]"               // the caller's environment back: control, status and tags
       :
       [env] "=m"(environment), [integer] "=m"(integer), [scaled] "=m"(scaled), [digits] "=m"(digits)
-      : [value] "m"(value), [scale] "m"(scale), [nearest] "m"(control[0]), [zero] "m"(control[1]));
+      : [value] "m"(value), [scale] "m"(scale), [nearest] "m"(control[0]), [zero] "m"(control[1])
+      // Two x87 registers of its own: the compiler keeps nothing of its own in them meanwhile.
+      : "st", "st(1)");
   return {static_cast<uint32_t>(integer), digits};
 }
 
