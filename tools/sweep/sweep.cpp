@@ -138,10 +138,10 @@ uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
       const char* result = FloatBitsToText(bits, buffer, decimals);
       if (result != buffer || std::memcmp(buffer, expected, sizeof buffer) != 0) {
         ++mismatches;
-        float value;
-        std::memcpy(&value, &bits, sizeof value);
-        Report("FloatToText(0x%08" PRIx32 " = %.9g, %" PRIu32 ") wrote %s, expected \"%s\"%s", bits,
-               static_cast<double>(value), decimals, Show(buffer).c_str(), expected,
+        // The input by its bits only: a conversion of the value for printing (which a compiler
+        // may hoist out of this branch) would raise the flags the workers run unmasked.
+        Report("FloatToText(0x%08" PRIx32 ", %" PRIu32 ") wrote %s, expected \"%s\"%s", bits,
+               decimals, Show(buffer).c_str(), expected,
                result != buffer ? "; did not return dest" : "");
       }
     }
