@@ -15,7 +15,8 @@ string(REGEX REPLACE "/O2|/Ob[0-3]" "" CMAKE_CXX_FLAGS_RELEASE "${CMAKE_CXX_FLAG
 if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # clang-cl names the processor through the clang driver: /arch:IA32 would only choose i386, and
   # with a -march it is unused, which /WX makes an error. The Pentium has no SSE, so x87 it is.
-  target_compile_options(testfloat_options INTERFACE /clang:-march=pentium)
+  # -Oz: Clang's smallest code, beyond /O1 (which is -Os).
+  target_compile_options(testfloat_options INTERFACE /clang:-march=pentium /clang:-Oz)
 else()
   # cl has no option for the processor (/G5 went with Visual C++ 2005). /arch:IA32 keeps it to x87
   # with no SSE or SSE2; Microsoft names CMOV among what /arch:SSE and above bring, but does not
@@ -64,9 +65,10 @@ function(testfloat_bare_image target)
     /MERGE:.rdata=.text /SECTION:.text,ER
     /OPT:REF /OPT:ICF /INCREMENTAL:NO /MANIFEST:NO /DEBUG:NONE
     /WX /MAP:$<TARGET_FILE_DIR:${target}>/${target}.map
-    # The same bytes from the same sources and tools, whenever and wherever built: /Brepro puts a
-    # hash of the image where the time of the link would go (and says so in a debug directory
-    # entry). The CheckSum stays zero, as without /RELEASE, which lld-link 14 does not have; the
-    # loader reads it for drivers only. (cl and link take /Brepro too, undocumented.)
-    /Brepro)
+    # The same bytes from the same sources and tools, whenever and wherever built: lld-link writes
+    # a zero TimeDateStamp (/timestamp:0) and no debug directory; link has no such option and takes
+    # /Brepro (undocumented), a hash of the image where the time would go, said so in a debug
+    # directory entry (28 bytes). The CheckSum stays zero, as without /RELEASE, which lld-link 14
+    # does not have; the loader reads it for drivers only.
+    $<IF:$<STREQUAL:${CMAKE_CXX_COMPILER_ID},Clang>,/timestamp:0,/Brepro>)
 endfunction()

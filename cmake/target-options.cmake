@@ -31,9 +31,10 @@ else()
       # (___chkstk_ms), and no loops turned into memset or memcpy calls.
       -ffreestanding -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -fno-unwind-tables
       -fno-stack-protector -mno-stack-arg-probe -fno-tree-loop-distribute-patterns
-      # Size: every function and object in its own section for the linker to drop, no padding,
-      # no compiler identification string.
-      -Os -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-ident
+      # Size: -Oz (smaller than -Os: pushes and pops for constants, no alignment of the stack to
+      # 16 bytes, which no instruction the Pentium has needs), every function and object in its own
+      # section for the linker to drop, no padding, no compiler identification string.
+      -Oz -mpreferred-stack-boundary=2 -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-ident
       -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1)
   endif()
 

@@ -16,7 +16,16 @@
    19.27 (Visual Studio 2019 16.7) or newer; built and tested with GCC 12 and Clang 14 to 19. The
    library needs no run-time library, C or C++, and a C program links it with the C compiler's
    driver. MSVC-style compilers refer to _fltused from every object that uses floating point: a
-   program linked without the C run-time, which defines it, must define it itself. */
+   program linked without the C run-time, which defines it, must define it itself.
+
+   The floating-point environment: a call leaves it exactly as it found it and never traps. No
+   control bit changes (rounding mode, x87 precision, exception masks, flush-to-zero and
+   denormals-are-zero) and no status flag is raised or cleared (x87 status word, MXCSR, AArch64
+   FPSR and the like), for every argument, subnormals and signalling NaNs included, whatever
+   exceptions the caller has unmasked. The text does not depend on the environment either. Most
+   builds use integer instructions alone; size-optimised builds for 32-bit x86 by GCC or Clang
+   compute FloatToText on the x87 between saving the environment (which masks every exception)
+   and loading it back, so that there too the caller's state is as it was. */
 #ifndef DECIMAL_TEXT_H
 #define DECIMAL_TEXT_H
 

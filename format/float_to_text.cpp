@@ -11,43 +11,75 @@ namespace {
 constexpr uint32_t kMaxDecimals = 9;             // 10^9 is the largest power of ten below 2^32
 constexpr uint32_t kTwoTo32Bits = 0x4F800000u;   // encoding of 2^32
 constexpr uint32_t kInfinityBits = 0x7F800000u;  // encoding of +infinity
-// The encoding's fields, for the paths that work on it (not every target takes one).
-[[maybe_unused]] constexpr uint32_t kExponentBias = 127;
-[[maybe_unused]] constexpr uint32_t kSignificandBits = 23;  // stored; normal singles have one more
-[[maybe_unused]] constexpr uint32_t kSignificandMask = 0x007FFFFFu;
-[[maybe_unused]] constexpr uint32_t kImplicitBit = 0x00800000u;
 
-// The 32-bit encoding of a single-precision value. The values read so here are singles exactly (the
-// argument, and its fraction, which is exact), so on x87 the store from a wider register rounds
-// nothing, whatever the rounding mode and precision control.
-inline uint32_t SingleBits(float value) { return __builtin_bit_cast(uint32_t, value); }
-
-// A single-precision value in [0, 2^32) truncated toward zero: the low 32 bits of its conversion
-// to a signed 64-bit integer.
-#if (defined(__LP64__) && __FLT_EVAL_METHOD__ == 0) || defined(_WIN64)
-// 64-bit targets (x86-64, AArch64, RISC-V, POWER, z) convert in one instruction that truncates
-// whatever the rounding mode, and their floats carry no excess precision.
-inline uint32_t Truncate(float value) { return static_cast<uint32_t>(static_cast<int64_t>(value)); }
-#else
-// 32-bit targets would switch the x87 control word or call a run-time helper for the 64-bit
-// conversion: the truncation is worked on the encoding instead, which never touches the
-// floating-point environment.
-inline uint32_t Truncate(float value) {
-  const uint32_t bits = SingleBits(value);
-  const uint32_t exponent = bits >> kSignificandBits;  // biased; the sign bit is clear here
-  if (exponent < kExponentBias) return 0;              // below 1, subnormals included
-  const uint32_t significand = (bits & kSignificandMask) | kImplicitBit;
-  const uint32_t point = kExponentBias + kSignificandBits;
-  return exponent >= point ? significand << (exponent - point) : significand >> (point - exponent);
+// The 32-bit encoding of a single-precision value, read as an integer: no floating-point load,
+// which on the x87 would raise the denormal flag for a subnormal and the invalid flag for a
+// signalling NaN (and quiet it). On 32-bit x86 the argument lies on the stack, and Clang would
+// copy it through the x87 (flds, fstps) to reinterpret it: one integer load from its place instead.
+#if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
+inline uint32_t SingleBits(const float& value) {
+  uint32_t bits;
+  __asm__("movl %1, %0" : "=r"(bits) : "m"(value));  // the four bytes of value into a register
+  return bits;
 }
+#else
+inline uint32_t SingleBits(const float& value) { return __builtin_bit_cast(uint32_t, value); }
 #endif
 
-// The fraction digits for a scale of 10 to 10^9: scale times fraction (in [0, 1)) rounded to
-// single precision, nearest, ties to even, then truncated toward zero. The caller's rounding mode
-// must not decide that rounding, and with it the last digit: no floating-point operation here
-// rounds, and the one rounding is done with integer operations.
-#if defined(__i386__) || defined(_M_IX86) || \
-    (defined(__FLT_EVAL_METHOD__) && __FLT_EVAL_METHOD__ != 0)
+// The integer part of a value in [0, 2^32) and its fraction digits for a scale of 10^0 to 10^9:
+// scale times the fraction, rounded to single precision (nearest, ties to even), truncated.
+struct Parts {
+  uint32_t integer;
+  uint32_t digits;  // below scale
+};
+
+// One method per build, chosen here. Size-optimised builds for 32-bit x86 by GCC or Clang (the
+// program's image: mingw-w64 -Oz, clang-cl /O1) compute on the x87 the way the steps are written,
+// inside a saved and restored floating-point environment: that is a third of the integer method's
+// code, but takes about 100 ns a call against 20 to 40 (the environment's save and restore, and
+// the control word loads, are slow instructions). Every other build (speed-optimised
+// ones, other processors, Microsoft's cl, which takes no GNU assembly) works on the encoding with
+// integer operations alone. Neither touches the caller's floating-point state: no control or status
+// bit changes, no exception is raised, whatever is unmasked, and DAZ and FTZ change nothing.
+#if (defined(__i386__) || defined(_M_IX86)) && defined(__OPTIMIZE_SIZE__) && \
+    (defined(__GNUC__) || defined(__clang__))
+// x87 control words for the method: every exception masked, 64-bit precision (so the product of
+// the fraction, at most 24 bits, and the scale, at most 30, is exact), rounding to nearest for the
+// one rounding to single precision, toward zero for the truncations.
+constexpr uint16_t kNearest = 0x037F, kTowardZero = 0x0F7F;
+
+inline Parts SplitValue(const float& value, uint32_t scale) {
+  static const uint16_t control[2] = {kNearest, kTowardZero};
+  uint32_t environment[7];  // the x87 environment in 32-bit protected mode: 28 bytes
+  uint64_t integer;         // the conversion's 64-bit result; its low half is the integer part
+  float scaled;
+  uint32_t digits;
+  __asm__(
+      "fnstenv %[env]\n\t"          // save the caller's environment; masks every exception
+      "fldcw %[zero]\n\t"           // 64-bit precision, round toward zero
+      "flds %[value]\n\t"           // st0 = value
+      "fld %%st(0)\n\t"             // st0 = st1 = value
+      "frndint\n\t"                 // st0 = integer part (toward zero), st1 = value
+      "fsubr %%st(0), %%st(1)\n\t"  // st1 = value - integer part: the fraction, exact (AT&T
+                                    // names Intel's fsub st(1), st(0) so)
+      "fistpll %[integer]\n\t"      // integer = the integer part; st0 = fraction
+      "fimull %[scale]\n\t"         // st0 = fraction * scale (signed, below 2^31), exact
+      "fldcw %[nearest]\n\t"        // round to nearest, ties to even
+      "fstps %[scaled]\n\t"         // the product rounded once to single precision
+      "fldcw %[zero]\n\t"           // round toward zero again
+      "flds %[scaled]\n\t"          // st0 = the rounded product (exact)
+      "fistpl %[digits]\n\t"        // digits = its integer part (below 2^30); stack empty again
+      "fldenv %[env]"               // the caller's environment back: control, status and tags
+      :
+      [env] "=m"(environment), [integer] "=m"(integer), [scaled] "=m"(scaled), [digits] "=m"(digits)
+      : [value] "m"(value), [scale] "m"(scale), [nearest] "m"(control[0]), [zero] "m"(control[1])
+      // Two x87 registers of its own: the compiler keeps nothing of its own in them meanwhile.
+      : "st", "st(1)");
+  return {static_cast<uint32_t>(integer), digits};
+}
+
+#else
+
 // The number of significant bits of a non-zero value.
 inline uint32_t BitLength(uint64_t value) {
 #if defined(_MSC_VER) && !defined(__clang__)
@@ -60,75 +92,82 @@ inline uint32_t BitLength(uint64_t value) {
 #endif
 }
 
-// 32-bit x86 may compute on the x87, whose precision control (24 bits under Direct3D, for one)
-// would round even a double-precision product. The product is formed exactly as the integer
-// significand * scale (below 2^54) over a power of two, and rounded to 24 significant bits.
-inline uint32_t FractionDigits(float fraction, uint32_t scale) {
-  const uint32_t bits = SingleBits(fraction);
-  // The sign is dropped: an integer's fraction is -0 when the caller rounds downward.
-  const uint32_t exponent = (bits >> kSignificandBits) & 0xFFu;
-  // Below 2^-30 the product stays below 10^9 * 2^-30 < 1 however it rounds: no digit. That takes in
-  // zero and the subnormals.
-  if (exponent < kExponentBias - 30) return 0;
-  const uint64_t product = uint64_t{(bits & kSignificandMask) | kImplicitBit} * scale;
-  const uint32_t places = kExponentBias + kSignificandBits - exponent;  // binary: 24 to 53
-  const uint32_t dropped = BitLength(product) - 24;                     // 3 or more: scale >= 10
+constexpr uint32_t kExponentBias = 127;
+constexpr uint32_t kSignificandBits = 23;  // stored; normal singles have one more, implicit
+constexpr uint32_t kSignificandMask = 0x007FFFFFu;
+constexpr uint32_t kImplicitBit = 0x00800000u;
+constexpr uint32_t kIntegerExponent = kExponentBias + kSignificandBits;  // from 2^23: no fraction
+
+// The value is significand * 2^(exponent - 150): its integer part and its fraction (numerator over
+// 2^places) come from shifts, and the scaled fraction is the integer product numerator * scale
+// over 2^places, exact in 64 bits, rounded once to 24 significant bits and shifted down.
+inline Parts SplitValue(const float& value, uint32_t scale) {
+  const uint32_t bits = SingleBits(value);
+  const uint32_t exponent = bits >> kSignificandBits;  // biased; the sign bit is clear here
+  const uint32_t significand = (bits & kSignificandMask) | kImplicitBit;
+  if (exponent >= kIntegerExponent) return {significand << (exponent - kIntegerExponent), 0};
+  // Below 2^-30 the scaled fraction stays below 10^9 * 2^-30 < 1 however it rounds: no digit. That
+  // takes in zero and the subnormals.
+  if (exponent < kExponentBias - 30) return {0, 0};
+  const uint32_t places = kIntegerExponent - exponent;  // 1 to 53
+  // Split by shifts in the processor's word: a 64-bit word takes every count, and a 32-bit target
+  // tests for 1 and above (24 places or fewer) instead, as a 64-bit shift by a variable count takes
+  // several instructions there. Below 1 the whole significand is fraction.
+  uint32_t integer, numerator;
+  if constexpr (sizeof(void*) >= sizeof(uint64_t)) {
+    integer = static_cast<uint32_t>(uint64_t{significand} >> places);
+    numerator = static_cast<uint32_t>(significand & ((uint64_t{1} << places) - 1));
+  } else {
+    const bool below_one = places > kSignificandBits;
+    integer = below_one ? 0 : significand >> places;
+    numerator = below_one ? significand : significand & ((1u << places) - 1);
+  }
+  const uint64_t product = uint64_t{numerator} * scale;  // below 2^24 * 10^9 < 2^54
+  const uint64_t truncated = product >> places;
+
+  // The rounding moves the product by at most half a unit in its 24th significant bit, which is at
+  // most product / 2^24. Below 2^24, where every integer is a single, the digits change only if
+  // that carries the product to the next multiple of 2^places. Mostly it does not, and then the
+  // truncation is the answer: a shift after the multiplication, where the rounding below puts a
+  // bit scan and four variable shifts (on x86-64 the exact rounding on every call took a third
+  // more time at 2 decimals).
+  if (truncated < kImplicitBit * 2 && ((product + (product >> 24)) >> places) == truncated)
+    return {integer, static_cast<uint32_t>(truncated)};
+
+  // 10^decimals is a multiple of 2^decimals, so the product is even for a scale of 10 and up:
+  // dropping its lowest bit when it has 25 significant bits or fewer drops a 0, and the rounding
+  // below always drops at least one bit. (A scale of 1 gives digits that are not written.)
+  const uint32_t length = BitLength(product | 1);
+  const uint32_t dropped = length > 25 ? length - 24 : 1;
   const uint64_t unit = uint64_t{1} << dropped;
   // Adding half a unit less one, plus the lowest kept bit, carries into the kept bits exactly when
   // the dropped ones are above half, or at half with an odd kept part: nearest, ties to even.
   const uint64_t rounded = (product + (unit / 2 - 1) + ((product >> dropped) & 1)) & ~(unit - 1);
-  return static_cast<uint32_t>(rounded >> places);
+  return {integer, static_cast<uint32_t>(rounded >> places)};
 }
-#else
-// Elsewhere floating point has no excess precision: the double-precision product of scale and
-// fraction is exact in any rounding mode (10^9 has 21 significant bits, the fraction 24). Its
-// significand is rounded to the 24 bits of a single at a fixed place, 29 bits up, and shifted down
-// to the integer part, all on its encoding.
-inline uint32_t FractionDigits(float fraction, uint32_t scale) {
-  const uint64_t bits =
-      __builtin_bit_cast(uint64_t, static_cast<double>(scale) * static_cast<double>(fraction));
-  constexpr uint64_t kImplicit = uint64_t{1} << 52;       // the product is significand / 2^places
-  constexpr uint64_t kDropped = (uint64_t{1} << 29) - 1;  // the 52 - 23 bits a single lacks
-  const uint64_t significand = (bits & (kImplicit - 1)) | kImplicit;
-  // Far below 1 the shift would pass the width; 63 leaves 0 as well. A zero product, or the -0 of
-  // an integer's fraction when the caller rounds downward, lands there too (the sign makes the
-  // difference wrap).
-  uint32_t places = 1023 + 52 - static_cast<uint32_t>(bits >> 52);
-  if (places > 63) places = 63;
-  // Adding half of the dropped bits less one, plus the lowest kept bit, carries into the kept bits
-  // exactly when the dropped ones are above half, or at half with an odd kept part: nearest, ties
-  // to even. A carry out of the 53 bits is the next power of two, as the rounding must give.
-  const uint64_t rounded = (significand + (kDropped >> 1) + ((bits >> 29) & 1)) & ~kDropped;
-  return static_cast<uint32_t>(rounded >> places);
-}
+
 #endif
 
 }  // namespace
 
 char* FloatToText(float value, char* dest, uint32_t decimals) {
-  const uint32_t bits = SingleBits(value);
-  uint32_t integer = 0;
-  float fraction = 0.0f;
-  if (bits < kTwoTo32Bits) {
-    integer = Truncate(value);
-    // Exact in every rounding mode: the fraction is the value's low significand bits, which a
-    // single always holds; from 2^24 up there are none and it is 0 (or -0, rounding downward).
-    fraction = value - static_cast<float>(integer);
-  } else if (bits <= kInfinityBits) {
-    integer = 0xFFFFFFFFu;  // 2^32 and above, +infinity: saturate
-  }                         // negative and NaN encodings lie above +infinity's: 0
-
-  char* const point = decimal_text::WriteDigits(integer, dest);
-  if (decimals == 0) return dest;
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
-
   const uint32_t scale = decimal_text::Power(10, decimals);
-  const uint32_t digits = FractionDigits(fraction, scale);  // below scale
+  // The range is decided on the encoding, before any conversion: negative and NaN encodings lie
+  // above +infinity's.
+  const uint32_t bits = SingleBits(value);
+  Parts parts = {0, 0};
+  if (bits < kTwoTo32Bits)
+    parts = SplitValue(value, scale);
+  else if (bits <= kInfinityBits)
+    parts.integer = 0xFFFFFFFFu;  // 2^32 and above, +infinity: saturate
 
+  char* const point = decimal_text::WriteDigits(parts.integer, dest);
+  if (decimals == 0) return dest;
   // Exactly `decimals` digits after the point, leading zeros included: scale + digits has one
   // digit more, a 1, which lands where the point goes and is then overwritten by it. No loop
   // counts the zeros, and the sum stays below 2 * 10^9.
-  decimal_text::WriteDigits(scale + digits, point);
+  decimal_text::WriteDigits(scale + parts.digits, point);
   *point = '.';
   return dest;
 }

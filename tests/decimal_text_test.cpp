@@ -9,7 +9,10 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
+
+#include "fp_state.h"
 
 namespace {
 
@@ -131,32 +134,38 @@ std::ostream& operator<<(std::ostream& out, const Environment& e) {
 constexpr uint16_t kX87Precision = 0x0300;  // the control word's precision field
 constexpr uint16_t kX87Single = 0x0000, kX87Double = 0x0200, kX87Extended = 0x0300;
 
-#if defined(__i386__) && defined(__GNUC__)
-// 32-bit x86 computes on the x87, whose precision control a caller can set as well: 24 bits,
-// 53 (what Windows starts a process with) or 64 (Linux, and mingw's run-time).
+#if (defined(__i386__) || defined(__x86_64__)) && defined(__GNUC__)
 uint16_t X87ControlWord() {
   uint16_t word;
   __asm__ volatile("fnstcw %0" : "=m"(word));
   return word;
 }
 void SetX87ControlWord(uint16_t word) { __asm__ volatile("fldcw %0" : : "m"(word)); }
-const uint16_t kX87Precisions[] = {kX87Single, kX87Double, kX87Extended};
 #else
 uint16_t X87ControlWord() { return 0; }
 void SetX87ControlWord(uint16_t) {}
-const uint16_t kX87Precisions[] = {kX87Extended};  // a placeholder: no x87 to set
+#endif
+#if defined(__i386__) && defined(__GNUC__)
+// 32-bit x86 computes on the x87, whose precision control a caller can set as well: 24 bits,
+// 53 (what Windows starts a process with) or 64 (Linux, and mingw's run-time).
+const uint16_t kX87Precisions[] = {kX87Single, kX87Double, kX87Extended};
+#else
+const uint16_t kX87Precisions[] = {kX87Extended};  // a placeholder: no x87 precision to vary
 #endif
 
-#if defined(__x86_64__) || (defined(__i386__) && defined(__SSE__))
-// The SSE control bits (rounding, flush to zero, exception masks), without the sticky flags.
-uint32_t SseControl() {
-  uint32_t csr;
-  __asm__ volatile("stmxcsr %0" : "=m"(csr));
-  return csr & ~0x3Fu;
+// Runs call with every flag cleared and every exception unmasked (and FTZ and DAZ as given),
+// and returns the state it found before and after; the caller's state is back afterwards.
+// Nothing else runs in between: the test's own code would raise flags of its own.
+template <typename Call>
+std::pair<FpState, FpState> AroundStrictly(bool flushing, Call call) {
+  const FpState saved = ReadFpState();
+  WriteFpState(StrictFpState(saved, flushing));
+  const FpState before = ReadFpState();
+  call();
+  const FpState after = ReadFpState();
+  WriteFpState(saved);
+  return {before, after};
 }
-#else
-uint32_t SseControl() { return 0; }
-#endif
 
 std::vector<Environment> AllEnvironments() {
   const Environment roundings[] = {{"nearest", FE_TONEAREST, 0},
@@ -193,17 +202,25 @@ class FloatToTextTest : public testing::TestWithParam<std::tuple<FloatCase, Envi
 TEST_P(FloatToTextTest, WritesTruncatedTextAndReturnsDest) {
   const FloatCase& c = std::get<0>(GetParam());
   const ScopedEnvironment environment(std::get<1>(GetParam()));
-  const int rounding = std::fegetround();
-  const uint16_t x87 = X87ControlWord();
-  const uint32_t sse = SseControl();
+  const std::string expected(c.text, std::strlen(c.text) + 1);
+  uint32_t bits;
+  std::memcpy(&bits, &c.value, sizeof bits);
+  const FpState state = ReadFpState();
   Buffer buffer;
-  char* start = FloatToText(c.value, buffer.bytes, c.decimals);
-  EXPECT_EQ(std::fegetround(), rounding);
-  EXPECT_EQ(X87ControlWord(), x87);
-  EXPECT_EQ(SseControl(), sse);
+  char* start = FloatBitsToText(bits, buffer.bytes, c.decimals);
+  EXPECT_EQ(ReadFpState(), state);
   EXPECT_EQ(start, buffer.bytes);
-  EXPECT_EQ(std::string(buffer.bytes, buffer.TouchedUpTo()),
-            std::string(c.text, std::strlen(c.text) + 1));
+  EXPECT_EQ(std::string(buffer.bytes, buffer.TouchedUpTo()), expected);
+
+  // Again with every exception unmasked, the flags cleared, and FTZ and DAZ off and on: a raised
+  // exception traps (the test dies with it), and any flag or control bit that changed shows.
+  for (bool flushing : {false, true}) {
+    Buffer strict;
+    const auto states =
+        AroundStrictly(flushing, [&] { FloatBitsToText(bits, strict.bytes, c.decimals); });
+    EXPECT_EQ(states.second, states.first) << (flushing ? "FTZ and DAZ on" : "FTZ and DAZ off");
+    EXPECT_EQ(std::string(strict.bytes, strict.TouchedUpTo()), expected);
+  }
 }
 
 const float kBelow2To32 = FromBits(0x4F7FFFFF);  // 4294967040, the largest single below 2^32
@@ -248,6 +265,8 @@ const FloatCase kFloatCases[] = {
     {kBelow2To32, 9, "4294967040.000000000"},
     // The smallest subnormal and normal singles.
     {FromBits(1), 9, "0.000000000"},
+    {FromBits(1), 0, "0"},
+    {FromBits(0x007FFFFF), 9, "0.000000000"},  // the largest subnormal
     {FromBits(0x00800000), 9, "0.000000000"}};
 
 INSTANTIATE_TEST_SUITE_P(Table, FloatToTextTest,
@@ -270,7 +289,10 @@ const FloatCase kOutOfRangeCases[] = {
     {-std::numeric_limits<float>::infinity(), 0, "0"},
     {std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
     {-std::numeric_limits<float>::quiet_NaN(), 2, "0.00"},
-    {FromBits(0x7F800001), 0, "0"},  // signalling NaN
+    {FromBits(0x7F800001), 0, "0"},  // signalling NaNs
+    {FromBits(0x7FBFFFFF), 9, "0.000000000"},
+    {FromBits(0xFF800001), 2, "0.00"},
+    {-FromBits(0x007FFFFF), 9, "0.000000000"},  // a negative subnormal
     {4294967296.0f, 2, "4294967295.00"},
     {1e30f, 0, "4294967295"},
     {std::numeric_limits<float>::max(), 1, "4294967295.0"},

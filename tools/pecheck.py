@@ -105,7 +105,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("exe")
     parser.add_argument("map")
-    parser.add_argument("--max-size", type=int, default=1536)
+    parser.add_argument("--max-size", type=int, default=1024)
     args = parser.parse_args()
 
     data = open(args.exe, "rb").read()

@@ -5,6 +5,11 @@
 // Each call must write exactly the expected text and terminator, return the right pointer, and
 // leave every byte past the terminator alone. The work is split over all hardware threads, each
 // in the rounding mode that --rounding names (the references use integers only and ignore it).
+// Each worker also runs with every floating-point exception unmasked that the target lets a
+// program unmask, its flags cleared: a call that raises one traps (the sweep ends, naming the
+// input), and after each chunk of inputs the worker compares the whole state (flags, masks,
+// rounding, x87 precision) with the one it started from, so that a single call that raised a
+// flag without trapping, or changed a control bit, is reported too.
 #include <unistd.h>
 
 #include <algorithm>
@@ -13,6 +18,7 @@
 #include <charconv>
 #include <chrono>
 #include <cinttypes>
+#include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -23,6 +29,7 @@
 #include <vector>
 
 #include "decimal_text.h"
+#include "fp_state.h"
 #include "reference.h"
 
 namespace {
@@ -43,9 +50,25 @@ constexpr RoundingMode kRoundingModes[] = {
 // 0 where the sweep does not set it.
 std::atomic<unsigned> g_control_word{0};
 
+// The input a worker's float sweep is at, for the report of a trap.
+thread_local uint32_t t_float_input = 0;
+
+// A floating-point exception trapped in a worker: some call raised one. Says which input and ends
+// the sweep (only async-signal-safe calls here).
+extern "C" void OnTrap(int) {
+  char text[] = "\nfloating-point exception trapped (float sweep at input 0x........)\n";
+  char* digit = std::strchr(text, '.');
+  for (int shift = 28; shift >= 0; shift -= 4)
+    *digit++ = "0123456789abcdef"[(t_float_input >> shift) & 0xF];
+  const ssize_t written = write(STDOUT_FILENO, text, sizeof text - 1);
+  static_cast<void>(written);
+  _exit(3);
+}
+
 // The floating-point environment every worker starts from: the caller's environment that
-// FloatToText must not depend on. fesetround is per thread.
-void PrepareWorker(const RoundingMode& rounding) {
+// FloatToText must not depend on, with every exception unmasked and the flags cleared. fesetround
+// and the control registers are per thread. Returns that state, which every chunk must leave.
+FpState PrepareWorker(const RoundingMode& rounding) {
   std::fesetround(rounding.mode);
 #if defined(_WIN32) && defined(__i386__)
   // Windows starts a process with the x87 control word 0x27F: 53-bit precision, all exceptions
@@ -59,6 +82,8 @@ void PrepareWorker(const RoundingMode& rounding) {
   __asm__ volatile("fnstcw %0" : "=m"(control));
   g_control_word = control;
 #endif
+  WriteFpState(StrictFpState(ReadFpState(), false));
+  return ReadFpState();
 }
 
 struct Sweep {
@@ -102,8 +127,7 @@ uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
   char expected[kBuffer];  // the expected text, its terminator, then markers: one memcmp checks all
   for (uint64_t input = first; input < last; input += sweep.step) {
     const uint32_t bits = static_cast<uint32_t>(input);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
+    t_float_input = bits;
     const ExactSplit split = SplitExactly(bits);
     std::memset(expected, kMarker, sizeof expected);
     char* const point = WriteDecimal(split.integer, 0, expected);
@@ -111,11 +135,13 @@ uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
       char* const end = WriteFraction(split, decimals, point);
       *end = '\0';
       std::memset(buffer, kMarker, sizeof buffer);
-      const char* result = FloatToText(value, buffer, decimals);
+      const char* result = FloatBitsToText(bits, buffer, decimals);
       if (result != buffer || std::memcmp(buffer, expected, sizeof buffer) != 0) {
         ++mismatches;
-        Report("FloatToText(0x%08" PRIx32 " = %.9g, %" PRIu32 ") wrote %s, expected \"%s\"%s", bits,
-               static_cast<double>(value), decimals, Show(buffer).c_str(), expected,
+        // The input by its bits only: a conversion of the value for printing (which a compiler
+        // may hoist out of this branch) would raise the flags the workers run unmasked.
+        Report("FloatToText(0x%08" PRIx32 ", %" PRIu32 ") wrote %s, expected \"%s\"%s", bits,
+               decimals, Show(buffer).c_str(), expected,
                result != buffer ? "; did not return dest" : "");
       }
     }
@@ -193,15 +219,25 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding)
   const uint64_t chunks = (inputs + kChunk - 1) / kChunk;
   std::atomic<uint64_t> next{0}, done{0}, mismatches{0};
   const auto start = std::chrono::steady_clock::now();
+  std::signal(SIGFPE, OnTrap);
 
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
-      PrepareWorker(rounding);
+      const FpState initial = PrepareWorker(rounding);
       for (uint64_t chunk; (chunk = next.fetch_add(1)) < chunks;) {
         const uint64_t first = sweep.begin + chunk * kChunk * sweep.step;
         const uint64_t last = std::min(sweep.end, first + kChunk * sweep.step);
         mismatches += sweep.check(sweep, first, last);
+        const FpState now = ReadFpState();
+        if (now != initial) {  // the flags are sticky: one call that raised one is enough
+          ++mismatches;
+          Report("%s inputs 0x%08" PRIx64 " to 0x%08" PRIx64
+                 " changed the floating-point state "
+                 "from %s to %s",
+                 sweep.name, first, last - 1, Describe(initial).c_str(), Describe(now).c_str());
+          WriteFpState(initial);
+        }
         done += (last - first + sweep.step - 1) / sweep.step;
       }
     });
@@ -226,7 +262,9 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding)
   char control[32] = "";
   if (g_control_word != 0)
     std::snprintf(control, sizeof control, ", x87 control word 0x%03X", g_control_word.load());
-  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%u threads, rounding %s%s)\n",
+  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64
+              " mismatches, %s (%u threads, rounding %s%s, "
+              "exceptions unmasked)\n",
               terminal ? "\r" : "", sweep.name, inputs * sweep.calls_per_input, mismatches.load(),
               Duration(seconds).c_str(), threads, rounding.name, control);
   std::fflush(stdout);  // each summary as it comes, also into a log file
