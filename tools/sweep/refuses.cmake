@@ -5,7 +5,7 @@ set(cases
   "--step|-1" "--step|18446744073709551615" "--step|4294967297" "--step|0" "--step|1e3"
   "--step| 5" "--step|5 " "--step|+5" "--from|-5" "--from|abc" "--from|0x3F800000junk"
   "--from|0x" "--to|xyz" "--to|0x100000001" "--threads|0" "--threads|4294967295"
-  "--threads|100000" "--only|floats" "--rounding|nearer" "--step" "--frm|1"
+  "--threads|100000" "--only|floats" "--rounding|nearer" "--x87-precision|32" "--step" "--frm|1"
   # ranges without an input: the float encodings end below 0x4F800000, 2^32
   "--from|0x4F800000" "--only|float|--from|0x4F800000" "--from|0x40000000|--to|0x3F000000"
   "--only|uint|--from|7|--to|7")

@@ -68,21 +68,36 @@ extern "C" void OnTrap(int) {
 // The floating-point environment every worker starts from: the caller's environment that
 // FloatToText must not depend on, with every exception unmasked and the flags cleared. fesetround
 // and the control registers are per thread. Returns that state, which every chunk must leave.
-FpState PrepareWorker(const RoundingMode& rounding) {
+FpState PrepareWorker(const RoundingMode& rounding, unsigned x87_precision) {
   std::fesetround(rounding.mode);
-#if defined(_WIN32) && defined(__i386__)
-  // Windows starts a process with the x87 control word 0x27F: 53-bit precision, all exceptions
-  // masked. The program runs with that, but mingw's run-time sets 0x37F (64-bit precision) for its
-  // programs, this one included: set 53-bit precision again, keeping the rounding chosen above.
-  constexpr uint16_t kWindowsStart = 0x27F, kRoundingBits = 0xC00;
-  uint16_t control;
-  __asm__ volatile("fnstcw %0" : "=m"(control));
-  control = static_cast<uint16_t>(kWindowsStart | (control & kRoundingBits));
-  __asm__ volatile("fldcw %0" : : "m"(control));
-  __asm__ volatile("fnstcw %0" : "=m"(control));
-  g_control_word = control;
+#if defined(__i386__)
+  // The x87's precision control: Windows starts a process with the control word 0x27F, 53-bit
+  // precision, all exceptions masked. The program runs with that, but mingw's run-time sets 0x37F
+  // (64-bit precision) for its programs, this one included: Windows builds start from 53 bits
+  // again, keeping the rounding chosen above, unless --x87-precision names another; elsewhere the
+  // precision is the run-time's unless it names one.
+#if defined(_WIN32)
+  if (x87_precision == 0) x87_precision = 53;
+#endif
+  if (x87_precision != 0) {
+    constexpr uint16_t kPrecisionBits = 0x300;
+    const uint16_t bits = x87_precision == 24 ? 0x000 : x87_precision == 53 ? 0x200 : 0x300;
+    uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    control = static_cast<uint16_t>((control & ~kPrecisionBits) | bits);
+    __asm__ volatile("fldcw %0" : : "m"(control));
+  }
+#else
+  static_cast<void>(x87_precision);  // no x87 to set
 #endif
   WriteFpState(StrictFpState(ReadFpState(), false));
+#if defined(__i386__)
+  if (x87_precision != 0) {  // as the calls meet it, exceptions unmasked
+    uint16_t control;
+    __asm__ volatile("fnstcw %0" : "=m"(control));
+    g_control_word = control;
+  }
+#endif
   return ReadFpState();
 }
 
@@ -214,7 +229,8 @@ uint64_t Inputs(const Sweep& sweep) {
   return (sweep.end - sweep.begin + sweep.step - 1) / sweep.step;
 }
 
-uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding) {
+uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
+             unsigned x87_precision) {
   const uint64_t inputs = Inputs(sweep);
   const uint64_t chunks = (inputs + kChunk - 1) / kChunk;
   std::atomic<uint64_t> next{0}, done{0}, mismatches{0};
@@ -224,7 +240,7 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding)
   std::vector<std::thread> workers;
   for (unsigned t = 0; t < threads; ++t) {
     workers.emplace_back([&] {
-      const FpState initial = PrepareWorker(rounding);
+      const FpState initial = PrepareWorker(rounding, x87_precision);
       for (uint64_t chunk; (chunk = next.fetch_add(1)) < chunks;) {
         const uint64_t first = sweep.begin + chunk * kChunk * sweep.step;
         const uint64_t last = std::min(sweep.end, first + kChunk * sweep.step);
@@ -276,11 +292,14 @@ constexpr uint64_t kInputLimit = uint64_t{1} << 32;  // inputs are 32-bit: below
 int Usage(const char* program) {
   std::fprintf(stderr,
                "usage: %s [--only float|uint|pow] [--from N] [--to N] [--step N] [--threads N]\n"
-               "          [--rounding nearest|down|up|zero]\n"
+               "          [--rounding nearest|down|up|zero] [--x87-precision 24|53|64]\n"
                "  --from, --to  inputs (float: encodings) from N, below N; default: all\n"
                "  --step N      every N-th input only, for a quick sample; default 1\n"
                "  --threads N   at most the hardware threads; default: all of them\n"
                "  --rounding M  the rounding mode each worker runs in; default nearest\n"
+               "  --x87-precision P  32-bit x86: the x87 precision each worker runs in, in bits;\n"
+               "                default 53 on Windows (as a process starts there), elsewhere the\n"
+               "                run-time's (64); no effect on other processors\n"
                "  N: decimal, or hexadecimal with 0x; --from and --to up to 2^32, --step from 1\n"
                "  to 2^32; the range of each sweep run must hold an input\n",
                program);
@@ -321,6 +340,7 @@ struct Options {
   uint64_t step = 1, from = 0, to = kInputLimit;
   unsigned threads = 1;
   const RoundingMode* rounding = &kRoundingModes[0];
+  unsigned x87_precision = 0;  // 24, 53 or 64; 0: the default
 };
 
 // Reads the command line into options; false, with the reason on stderr, for anything it does not
@@ -367,6 +387,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         std::fprintf(stderr, "%s: --rounding %s: not nearest, down, up or zero\n", argv[0], value);
         return false;
       }
+    } else if (arg == "--x87-precision") {
+      const std::string bits = value;
+      if (bits != "24" && bits != "53" && bits != "64") {
+        std::fprintf(stderr, "%s: --x87-precision %s: not 24, 53 or 64\n", argv[0], value);
+        return false;
+      }
+      options->x87_precision = static_cast<unsigned>(std::stoul(bits));
     } else {
       std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
       return false;
@@ -403,7 +430,7 @@ int main(int argc, char** argv) {
   uint64_t mismatches = 0, calls = 0;
   for (const Sweep& sweep : sweeps) {
     if (!options.only.empty() && options.only != sweep.name) continue;
-    mismatches += Run(sweep, options.threads, *options.rounding);
+    mismatches += Run(sweep, options.threads, *options.rounding, options.x87_precision);
     calls += Inputs(sweep) * sweep.calls_per_input;
   }
   // The last line, only once every sweep has run to its end: the test harness passes a run on it.
