@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The two system calls the program makes, declared here rather than taken from an SDK: the
 // program needs no more of the platform, and builds without any Windows headers.
 #ifndef PLATFORM_H

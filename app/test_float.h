@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 #ifndef TEST_FLOAT_H
 #define TEST_FLOAT_H
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // FloatToText and UIntToText against what a user would pick instead, on the same inputs.
 // The peers round where FloatToText truncates, so their texts differ in the last digit now and
 // then: this compares time, not text. Each benchmark converts a whole input set per iteration;

@@ -1,3 +1,4 @@
+/* SPDX-License-Identifier: BSL-1.0 */
 /* The whole program in one read-only, executable section: code, constants and the import tables,
    so that the image is the 0x200 bytes of headers and one section, with the standard file (0x200)
    and section (0x1000) alignments. The import tables are grouped per DLL by sorting on the input

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # 32-bit Windows with clang-cl and lld-link (MSVC-compatible), with neither Windows SDK nor C
 # run-time: the program needs neither, and declares and imports what it uses itself.
 set(CMAKE_SYSTEM_PROCESSOR x86)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Linux on another processor, with Debian's cross compilers: one file for every target, driven by
 #   TESTFLOAT_TARGET_TRIPLE  the GNU triple: aarch64-linux-gnu, arm-linux-gnueabihf, i686-linux-gnu ...
 #   TESTFLOAT_COMPILER       GNU (the triple's g++, the default) or Clang (clang++ --target=TRIPLE,

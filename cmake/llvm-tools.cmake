@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Finds LLVM's tools whatever Clang version a Debian or Ubuntu machine has: the unversioned name
 # first, then the versioned names, newest first. Once the compiler is found, the other tools of its
 # version come before those of any other, so that one build uses one LLVM.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Options for the MSVC-compatible compilers, clang-cl (tested here, under Wine) and Microsoft's
 # cl (the msvc-x86 preset, for Windows hosts): one list for both, so that the two builds cannot
 # drift apart.

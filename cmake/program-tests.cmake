@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # testfloat_program_test(NAME <name> EXPECT <regex> COMMAND <target> [<arg>...]): a test that runs
 # one of the build's programs. Where the build's programs run under an emulator (Wine, qemu), the
 # test goes through scripts/checked-run: it passes only if the program exited with 0 and its last

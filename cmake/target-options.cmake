@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Compiler and linker options in one place, for the project's own targets (a consumer that builds
 # the library as a sub-project gets none of them). testfloat_options carries the warnings for
 # every build and, in a build of the 32-bit Windows program, the code generation it needs: the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Shared by the project's scripts: installing what is missing, and a private X display.
 # Sourced, not run.
 

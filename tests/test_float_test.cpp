@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // TestFloat against recording stand-ins for the two platform calls.
 #include "test_float.h"
 

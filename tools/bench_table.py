@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSL-1.0
 """Turns Google Benchmark's JSON into one table per input set: ns per call of each routine, and the
 ratio peer time / our time (above 1: ours is faster). bench_table.py RESULTS.json"""
 import json

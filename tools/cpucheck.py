@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSL-1.0
 """Checks that a program runs on a plain Pentium: cpucheck.py OBJDUMP EXE MAP [OBJECT...]
 
 Disassembles, with GNU objdump in Intel syntax, the code of the image EXE (the ranges of its .text

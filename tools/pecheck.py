@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSL-1.0
 """Checks the program's PE image: pecheck.py EXE MAP [--max-size BYTES]
 
 i386 PE32, GUI subsystem, OS and subsystem version 5.0, the entry point at ProgramEntry (its

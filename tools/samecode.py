@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: BSL-1.0
 """Checks that an image runs a library's object code byte for byte: samecode.py ARCHIVE IMAGE MAP
 
 Every section of the archive's COFF objects (i386) that the linker placed in the PE image, as its

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The three routines called from C99 through the same header: the C declarations must give the
 // same calls as the C++ ones (plain names, float passed as float, 32-bit integers as such,
 // pointers returned), and the results must be those the C++ tests see.

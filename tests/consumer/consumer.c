@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 /* Prints "1000000000 3.69": 10^9 and the program's product with two decimals, one text written
    behind the other. */
 #include <stdio.h>

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Installs a build tree into a fresh prefix, checks that the prefix holds the library's package and
 # nothing else, builds the consumer project against it with the same compilers and flags, and runs
 # its programs; then the same against the build tree as the package's directory:

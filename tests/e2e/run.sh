@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSL-1.0
 # End-to-end test of the real program under Wine: run.sh EXE PREFIX OUTDIR
 #
 # Starts a private Xvfb with a small window manager (openbox, for a real close button), runs the

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: BSL-1.0
 # The test harness's runs, stopped midway:
 #   stop.sh killed TREE PROGRAM   the tree's sweep PROGRAM under the tree's emulator, through
 #                                 scripts/checked-run as CTest and scripts/sweep run it; once its

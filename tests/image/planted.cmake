@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # The processor check refuses what it must: builds the planted program (tests/image/planted.cpp)
 # with the image's options and expects the check to fail on exactly the planted instructions, and
 # on nothing the compiler wrote around them.

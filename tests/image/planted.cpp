@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Linked like the program, with instructions that a Pentium does not have, one of each kind the
 // processor check must refuse, and one it must let pass: tests/image/planted.cmake expects exactly
 // the refused ones. Built, never run.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # The image is reproducible: the same sources and tools give the same bytes in another build tree,
 # at another path and depth, built later. Configures a second tree with this tree's toolchain,
 # compilers and flags, builds only the program, and compares the two images byte for byte; neither

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // The floating-point state a call of the library must leave as it found it, for the unit tests
 // and the sweep: read and set on the hardware itself where <cfenv> does not reach (the x87 and
 // SSE denormal flags and masks, DAZ and FTZ, AArch64's input-denormal flag and trap enables).

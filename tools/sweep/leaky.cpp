@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // A FloatToText with a fault the sweep must see although every text is right: after one input it
 // leaves the rounding mode changed, as a routine that switches the mode for a conversion and
 // forgets to switch it back would. Linked in place of the library's FloatToText by the test that

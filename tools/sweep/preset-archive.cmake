@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # Builds the decimal_text archive of another preset's tree, configuring the tree with its preset
 # first when it is not yet: cmake -DSOURCE_DIR=DIR -DPRESET=NAME -DTREE=DIR -P preset-archive.cmake
 if(NOT EXISTS ${TREE}/CMakeCache.txt)

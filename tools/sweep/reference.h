@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // What FloatToText must write, computed from the encoding with integer arithmetic alone: no
 // floating-point operation, so no code generation the routine under test depends on. The text is
 // WriteDecimal of the integer part, then WriteFraction.

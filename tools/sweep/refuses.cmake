@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: BSL-1.0
 # The sweep refuses, with its usage and exit code 2, every command line it cannot take whole:
 # cmake -DSWEEP=PROGRAM -P refuses.cmake
 # Each case is one command line, its words separated by "|".

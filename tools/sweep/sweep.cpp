@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: BSL-1.0
 // Exhaustive checks of the formatting routines against references that share no code with them:
 //   float   every encoding of a value in [0, 2^32), with 0 to 9 decimals, against the reference
 //   uint    every 32-bit value against std::to_chars
