@@ -26,7 +26,10 @@ SECTIONS
     KEEP (SORT(*)(.idata$5))
     ".idata$6" = . - __image_base__;
     KEEP (SORT(*)(.idata$6))
-    KEEP (SORT(*)(.idata$7))
+    /* The DLL names, in each import library's tail member (LIBt.o). The other members' .idata$7,
+       4 bytes per imported function, hold only a reference to the library's head, which makes ld
+       link the head; the loader never reads them, so they go with the rest below. */
+    KEEP (SORT(*:*t.o)(.idata$7))
   }
   /* Anything else (writable data, unwind tables, a stray constructor list) has no place here. */
   /DISCARD/ : { *(*) }
