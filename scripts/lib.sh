@@ -167,17 +167,27 @@ screenshot() {
 # (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k ends nothing.)
 stop_wine() {
   [ -d "$1" ] || return 0
-  local status=0
-  TMPDIR=$(wine_tmpdir "$1") WINEPREFIX=$(realpath "$1") timeout 30 wineserver -k 2>/dev/null || status=$?
+  local status=0 prefix server dir
+  prefix=$(realpath "$1")
+  env -u TMPDIR WINEPREFIX="$prefix" timeout 30 wineserver -k 2>/dev/null || status=$?
   [ "$status" -ne 124 ] || echo "warning: ending the wineserver of $1: timed out after 30 s" >&2
+  # Its socket directory, named after the prefix's device and inode (wineserver_dir).
+  server=$(wineserver_dir "$prefix")
+  for dir in /tmp/wine-*/"$server"; do
+    [ -d "$dir" ] || continue
+    rm -rf "$dir"
+    rmdir "$(dirname "$dir")" 2>/dev/null || true  # the parent, once no other server uses it
+  done
   return 0
 }
 
-# wine_tmpdir PREFIX: the TMPDIR that Wine runs with for PREFIX, beside it in the build tree:
-# wineserver makes its socket and lock there (it changes into that directory first, so the length
-# of the path does not matter), not in the user's TMPDIR.
-wine_tmpdir() {
-  echo "$(dirname "$(realpath -m "$1")")/wine-tmp"
+# wineserver_dir PREFIX: the name of the directory in which wineserver keeps the socket and lock of
+# that prefix: server-DEVICE-INODE of the prefix's directory, in hexadecimal, under
+# /tmp/wine-XXXXXX.
+wineserver_dir() {
+  local dev ino
+  read -r dev ino < <(stat -c '%d %i' "$1")
+  printf 'server-%x-%x\n' "$dev" "$ino"
 }
 
 # private_prefix TREE NAME: the path of a Wine prefix for this run alone (scripts/wine-run makes it
