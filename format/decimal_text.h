@@ -32,13 +32,22 @@
 #include <stdint.h>
 
 #define DECIMAL_TEXT_VERSION_MAJOR 1
-#define DECIMAL_TEXT_VERSION_MINOR 1
+#define DECIMAL_TEXT_VERSION_MINOR 2
 #define DECIMAL_TEXT_VERSION_PATCH 0
 
 /* The most bytes each routine writes, the terminator included: buffers of these sizes hold the
    text of any argument. */
 #define DECIMAL_TEXT_UINT_MAX_BYTES 11
 #define DECIMAL_TEXT_FLOAT_MAX_BYTES 21
+/* The capacity that always suffices for FloatToFixed's text with `decimals` digits after the
+   point: a sign, 39 integer digits (FLT_MAX's), the point, the digits and the terminator. */
+#define DECIMAL_TEXT_FIXED_MAX_BYTES(decimals) (42 + (decimals))
+
+/* FloatToFixed's rounding directions, those of the C library's fesetround. */
+#define DECIMAL_TEXT_TOWARD_ZERO 0
+#define DECIMAL_TEXT_NEAREST_EVEN 1 /* to nearest, ties to even: printf's default */
+#define DECIMAL_TEXT_UPWARD 2       /* toward +infinity */
+#define DECIMAL_TEXT_DOWNWARD 3     /* toward -infinity */
 
 /* DECIMAL_TEXT_SHARED: the library is a shared one (its CMake target and pkg-config file define
    it for the callers); DECIMAL_TEXT_BUILDING: this is the library's own build. A shared library
@@ -55,6 +64,17 @@
 #define DECIMAL_TEXT_API
 #endif
 
+/* C++ callers see the routines as throwing nothing (they are C code in effect: no exception can
+   leave them). */
+#if defined(__cplusplus) && \
+    (__cplusplus >= 201103L || (defined(_MSVC_LANG) && _MSVC_LANG >= 201103L))
+#define DECIMAL_TEXT_NOEXCEPT noexcept
+#elif defined(__cplusplus)
+#define DECIMAL_TEXT_NOEXCEPT throw()
+#else
+#define DECIMAL_TEXT_NOEXCEPT
+#endif
+
 /* C linkage: C programs, and every C++ compiler alike, link the routines by their plain names. */
 #ifdef __cplusplus
 extern "C" {
@@ -63,11 +83,11 @@ extern "C" {
 /* Writes the decimal digits of value and a zero byte at dest (at most DECIMAL_TEXT_UINT_MAX_BYTES,
    11 bytes); returns the address of that zero byte, so that a caller can append behind the
    digits. */
-DECIMAL_TEXT_API char* UIntToText(uint32_t value, char* dest);
+DECIMAL_TEXT_API char* UIntToText(uint32_t value, char* dest) DECIMAL_TEXT_NOEXCEPT;
 
 /* base raised to exponent, each product wrapping modulo 2^32; 1 for exponent 0, whatever the
    base. */
-DECIMAL_TEXT_API int32_t IntPow(int32_t base, uint32_t exponent);
+DECIMAL_TEXT_API int32_t IntPow(int32_t base, uint32_t exponent) DECIMAL_TEXT_NOEXCEPT;
 
 /* Writes value with exactly `decimals` digits after the point, truncated, not rounded, and a zero
    byte at dest (at most DECIMAL_TEXT_FLOAT_MAX_BYTES, 21 bytes); returns dest. No point when
@@ -78,7 +98,26 @@ DECIMAL_TEXT_API int32_t IntPow(int32_t base, uint32_t exponent);
      negative values (-0 included) and NaN give the integer part 0 with zero fraction digits;
      2^32 and above, +infinity included, give 4294967295 with zero fraction digits;
      decimals above 9 count as 9. */
-DECIMAL_TEXT_API char* FloatToText(float value, char* dest, uint32_t decimals);
+DECIMAL_TEXT_API char* FloatToText(float value, char* dest,
+                                   uint32_t decimals) DECIMAL_TEXT_NOEXCEPT;
+
+/* Writes the exact value of `value` in fixed notation with exactly `decimals` digits after the
+   point (none, and no point, for 0), rounded in the direction `rounding` names (one of the
+   DECIMAL_TEXT_ rounding macros above, never the floating-point environment's), and a zero byte,
+   as glibc's printf("%.*f", decimals, (double)value) writes it in that rounding mode: a '-' for
+   every value whose sign bit is set (-0 too), "inf", "-inf", "nan" and "-nan" for the
+   non-finite. Every decimals value is accepted. capacity is the size of the buffer at dest, the
+   terminator included: when the text and its terminator fit, returns the address of the
+   terminator (the length is the difference); otherwise, or for an unknown rounding, returns a null
+   pointer and writes only a zero byte at dest, and that only when capacity is above 0. Never
+   writes at or past dest + capacity. Integer operations only: no floating-point instruction. */
+DECIMAL_TEXT_API char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,
+                                    uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
+
+/* FloatToFixed of the single-precision value whose IEEE 754 encoding is `bits`: for callers built
+   without floating-point registers. */
+DECIMAL_TEXT_API char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity,
+                                        uint32_t decimals, uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
 
 #ifdef __cplusplus
 }

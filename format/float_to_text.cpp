@@ -150,7 +150,7 @@ inline Parts SplitValue(const float& value, uint32_t scale) {
 
 }  // namespace
 
-char* FloatToText(float value, char* dest, uint32_t decimals) {
+char* FloatToText(float value, char* dest, uint32_t decimals) noexcept {
   if (decimals > kMaxDecimals) decimals = kMaxDecimals;
   const uint32_t scale = decimal_text::Power(10, decimals);
   // The range is decided on the encoding, before any conversion: negative and NaN encodings lie

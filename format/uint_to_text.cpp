@@ -2,4 +2,6 @@
 #include "decimal_text.h"
 #include "digits.h"
 
-char* UIntToText(uint32_t value, char* dest) { return decimal_text::WriteDigits(value, dest); }
+char* UIntToText(uint32_t value, char* dest) noexcept {
+  return decimal_text::WriteDigits(value, dest);
+}

@@ -9,7 +9,7 @@
 #include "decimal_text.h"
 #include "reference.h"
 
-char* FloatToText(float value, char* dest, uint32_t decimals) {
+char* FloatToText(float value, char* dest, uint32_t decimals) noexcept {
   uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
   const ExactSplit split = SplitExactly(bits);
