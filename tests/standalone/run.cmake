@@ -2,7 +2,8 @@
 # This project configured as a user without GoogleTest would (no GTest package, no GoogleTest
 # sources) builds and installs the library, and says once that the tests are off; a configuration
 # that requires GoogleTest (TESTFLOAT_GTEST_REQUIRED, as the presets do) fails instead; and CTest's
-# BUILD_TESTING=OFF turns the tests off (in a Debug build, whose library is decimal_textd).
+# BUILD_TESTING=OFF turns the tests off (in a Debug build, whose library is decimal_textd); no
+# build type is Release; Debug and Release installed into one prefix keep a pkg-config file each.
 #   cmake -DSETTINGS=FILE -P run.cmake
 # FILE: testfloat_project_test in tests/CMakeLists.txt.
 include(${SETTINGS})
@@ -63,11 +64,45 @@ run("building in Debug" ${CMAKE_COMMAND} --build ${build})
 run("installing the Debug build" ${CMAKE_COMMAND} --install ${build} --prefix ${WORK_DIR}/debug)
 string(REGEX REPLACE "decimal_text(\\.[a-z]+)$" "decimal_textd\\1" debug_library ${LIBRARY_FILE})
 string(REGEX REPLACE "-[a-z]+\\.cmake" "-debug.cmake" debug_package "${PACKAGE_FILES}")
+string(REPLACE "decimal_text.pc" "decimal_textd.pc" debug_package "${debug_package}")
 expect_files(${WORK_DIR}/debug ${debug_package} ${debug_library})
-file(GLOB_RECURSE pc_file ${WORK_DIR}/debug/*/decimal_text.pc)
-file(READ ${pc_file} pc)
-if(NOT pc MATCHES "\nLibs: [^\n]* -ldecimal_textd\n")
-  message(FATAL_ERROR "${pc_file} does not name the Debug library:\n${pc}")
+
+# expect_pc PREFIX NAME LIBRARY: PREFIX holds the pkg-config file NAME.pc, which links LIBRARY.
+function(expect_pc prefix name library)
+  file(GLOB_RECURSE pc_file ${prefix}/*/${name}.pc)
+  file(READ ${pc_file} pc)
+  if(NOT pc MATCHES "\nLibs: [^\n]* -l${library}\n")
+    message(FATAL_ERROR "${pc_file} does not name ${library}:\n${pc}")
+  endif()
+endfunction()
+expect_pc(${WORK_DIR}/debug decimal_textd decimal_textd)
+
+# No build type at the top level is a Release build (optimised, the release library and package).
+configure(no-build-type -DDECIMAL_TEXT_TESTS=OFF -DCMAKE_BUILD_TYPE=)
+if(NOT result EQUAL 0)
+  message(FATAL_ERROR "configuring with no build type failed (${result}):\n${output}")
+endif()
+file(STRINGS ${build}/CMakeCache.txt build_type REGEX "^CMAKE_BUILD_TYPE:")
+if(NOT build_type MATCHES "=Release$")
+  message(FATAL_ERROR "configuring with no build type gave ${build_type}, not Release")
+endif()
+
+# Debug, then Release, installed from one multi-configuration tree into one prefix: each
+# configuration's library, package file and pkg-config file side by side, each naming its own.
+if(NOT MULTI_CONFIG AND NOT CROSSCOMPILING)
+  set(build ${WORK_DIR}/multi-config)
+  set(prefix ${WORK_DIR}/side-by-side)
+  file(REMOVE_RECURSE ${build} ${prefix})
+  run("configuring with Ninja Multi-Config" ${CMAKE_COMMAND} -S ${SOURCE_ROOT} -B ${build}
+      -G "Ninja Multi-Config" -DDECIMAL_TEXT_TESTS=OFF)
+  foreach(config Debug Release)
+    run("building ${config}" ${CMAKE_COMMAND} --build ${build} --config ${config})
+    run("installing ${config}" ${CMAKE_COMMAND} --install ${build} --config ${config}
+        --prefix ${prefix})
+  endforeach()
+  expect_pc(${prefix} decimal_textd decimal_textd)
+  expect_pc(${prefix} decimal_text decimal_text)
 endif()
 message(STATUS "without GoogleTest: the library built and installed, the tests off; required: "
-               "an error; BUILD_TESTING=OFF: no tests; Debug: decimal_textd")
+               "an error; BUILD_TESTING=OFF: no tests; Debug: decimal_textd; no build type: "
+               "Release; Debug and Release side by side: a pkg-config file each")
