@@ -17,13 +17,16 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
   # clang-cl names the processor through the clang driver: /arch:IA32 would only choose i386, and
   # with a -march it is unused, which /WX makes an error. The Pentium has no SSE, so x87 it is.
   # -Oz: Clang's smallest code, beyond /O1 (which is -Os).
-  target_compile_options(testfloat_options INTERFACE /clang:-march=pentium /clang:-Oz)
+  # FloatToText on the x87 (format/float_to_text.cpp): a third of the integer method's size.
+  target_compile_options(testfloat_options INTERFACE /clang:-march=pentium /clang:-Oz
+                                                     /DDECIMAL_TEXT_X87_METHOD=1)
 else()
   # cl has no option for the processor (/G5 went with Visual C++ 2005). /arch:IA32 keeps it to x87
   # with no SSE or SSE2; Microsoft names CMOV among what /arch:SSE and above bring, but does not
   # promise that /arch:IA32 code has no Pentium Pro instruction. Nothing checks a cl image here:
   # tools/cpucheck.py (with GNU objdump) does, before it is shipped.
-  target_compile_options(testfloat_options INTERFACE /arch:IA32)
+  # cl takes no GNU assembly: FloatToText's integer method (format/float_to_text.cpp).
+  target_compile_options(testfloat_options INTERFACE /arch:IA32 /DDECIMAL_TEXT_X87_METHOD=0)
 endif()
 
 target_compile_options(testfloat_options INTERFACE

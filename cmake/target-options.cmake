@@ -36,7 +36,9 @@ else()
       # 16 bytes, which no instruction the Pentium has needs), every function and object in its own
       # section for the linker to drop, no padding, no compiler identification string.
       -Oz -mpreferred-stack-boundary=2 -fomit-frame-pointer -ffunction-sections -fdata-sections -fno-ident
-      -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1)
+      -falign-functions=1 -falign-jumps=1 -falign-loops=1 -falign-labels=1
+      # FloatToText on the x87 (format/float_to_text.cpp): a third of the integer method's size.
+      -DDECIMAL_TEXT_X87_METHOD=1)
   endif()
 
   # The program's image: the entry is ProgramEntry itself, nothing but the two import libraries is

@@ -25,7 +25,9 @@
    exceptions the caller has unmasked. The text does not depend on the environment either. Most
    builds use integer instructions alone; size-optimised builds for 32-bit x86 by GCC or Clang
    compute FloatToText on the x87 between saving the environment (which masks every exception)
-   and loading it back, so that there too the caller's state is as it was. */
+   and loading it back, so that there too the caller's state is as it was. That x87 method
+   assumes the x87 register stack empty on entry, as every calling convention requires (with seven
+   or eight registers in use, the result is wrong). */
 #ifndef DECIMAL_TEXT_H
 #define DECIMAL_TEXT_H
 
@@ -86,7 +88,7 @@ extern "C" {
 DECIMAL_TEXT_API char* UIntToText(uint32_t value, char* dest) DECIMAL_TEXT_NOEXCEPT;
 
 /* base raised to exponent, each product wrapping modulo 2^32; 1 for exponent 0, whatever the
-   base. */
+   base. Its time grows linearly with exponent: exponent - 1 multiplications, one after another. */
 DECIMAL_TEXT_API int32_t IntPow(int32_t base, uint32_t exponent) DECIMAL_TEXT_NOEXCEPT;
 
 /* Writes value with exactly `decimals` digits after the point, truncated, not rounded, and a zero

@@ -1,10 +1,31 @@
 // SPDX-License-Identifier: BSL-1.0
+// Named switches (each can be given with -D; the default is decided here, once):
+//   DECIMAL_TEXT_X87_METHOD  1: FloatToText computes on the x87, inside a saved and restored
+//                            floating-point environment (a third of the integer method's code,
+//                            about five times its time); 0: integer operations alone. 1 needs
+//                            32-bit x86 and GCC or Clang (GNU assembly). Default: 1 for
+//                            size-optimised (__OPTIMIZE_SIZE__) 32-bit x86 builds by GCC or
+//                            Clang, 0 for every other build. The program's builds set it.
 #include "decimal_text.h"
 #include "digits.h"
 
+#ifndef DECIMAL_TEXT_X87_METHOD
+#if (defined(__i386__) || defined(_M_IX86)) && (defined(__GNUC__) || defined(__clang__)) && \
+    defined(__OPTIMIZE_SIZE__)
+#define DECIMAL_TEXT_X87_METHOD 1
+#else
+#define DECIMAL_TEXT_X87_METHOD 0
+#endif  // size-optimised 32-bit x86 by GCC or Clang
+#endif  // DECIMAL_TEXT_X87_METHOD
+#if DECIMAL_TEXT_X87_METHOD && \
+    !((defined(__i386__) || defined(_M_IX86)) && (defined(__GNUC__) || defined(__clang__)))
+#error "DECIMAL_TEXT_X87_METHOD=1 needs 32-bit x86 and GCC or Clang (GNU assembly)"
+#endif  // DECIMAL_TEXT_X87_METHOD without an x87 and GNU assembly
+
 #if defined(_MSC_VER) && !defined(__clang__)
-#include <intrin.h>  // _BitScanReverse
-#endif
+// _BitScanReverse
+#include <intrin.h>
+#endif  // Microsoft's cl
 
 namespace {
 
@@ -24,7 +45,7 @@ inline uint32_t SingleBits(const float& value) {
 }
 #else
 inline uint32_t SingleBits(const float& value) { return __builtin_bit_cast(uint32_t, value); }
-#endif
+#endif  // 32-bit x86 with GNU assembly
 
 // The integer part of a value in [0, 2^32) and its fraction digits for a scale of 10^0 to 10^9:
 // scale times the fraction, rounded to single precision (nearest, ties to even), truncated.
@@ -33,16 +54,15 @@ struct Parts {
   uint32_t digits;  // below scale
 };
 
-// One method per build, chosen here. Size-optimised builds for 32-bit x86 by GCC or Clang (the
-// program's image: mingw-w64 -Oz, clang-cl /O1) compute on the x87 the way the steps are written,
-// inside a saved and restored floating-point environment: that is a third of the integer method's
-// code, but takes about 100 ns a call against 20 to 40 (the environment's save and restore, and
-// the control word loads, are slow instructions). Every other build (speed-optimised
-// ones, other processors, Microsoft's cl, which takes no GNU assembly) works on the encoding with
-// integer operations alone. Neither touches the caller's floating-point state: no control or status
-// bit changes, no exception is raised, whatever is unmasked, and DAZ and FTZ change nothing.
-#if (defined(__i386__) || defined(_M_IX86)) && defined(__OPTIMIZE_SIZE__) && \
-    (defined(__GNUC__) || defined(__clang__))
+// One method per build, as DECIMAL_TEXT_X87_METHOD says. The x87 method (the program's image:
+// mingw-w64 -Oz, clang-cl /O1) computes the way the steps are written, inside a saved and restored
+// floating-point environment: that is a third of the integer method's code, but takes about 100 ns
+// a call against 20 to 40 (the environment's save and restore, and the control word loads, are
+// slow instructions). The integer method (speed-optimised builds, other processors, Microsoft's
+// cl, which takes no GNU assembly) works on the encoding with integer operations alone. Neither
+// touches the caller's floating-point state: no control or status bit changes, no exception is
+// raised, whatever is unmasked, and DAZ and FTZ change nothing.
+#if DECIMAL_TEXT_X87_METHOD
 // x87 control words for the method: every exception masked, 64-bit precision (so the product of
 // the fraction, at most 24 bits, and the scale, at most 30, is exact), rounding to nearest for the
 // one rounding to single precision, toward zero for the truncations.
@@ -78,7 +98,7 @@ inline Parts SplitValue(const float& value, uint32_t scale) {
   return {static_cast<uint32_t>(integer), digits};
 }
 
-#else
+#else  // integer method: !DECIMAL_TEXT_X87_METHOD
 
 // The number of significant bits of a non-zero value.
 inline uint32_t BitLength(uint64_t value) {
@@ -89,7 +109,7 @@ inline uint32_t BitLength(uint64_t value) {
   return top + 1;
 #else
   return 64 - static_cast<uint32_t>(__builtin_clzll(value));
-#endif
+#endif  // Microsoft's cl
 }
 
 constexpr uint32_t kExponentBias = 127;
@@ -146,7 +166,7 @@ inline Parts SplitValue(const float& value, uint32_t scale) {
   return {integer, static_cast<uint32_t>(rounded >> places)};
 }
 
-#endif
+#endif  // DECIMAL_TEXT_X87_METHOD
 
 }  // namespace
 

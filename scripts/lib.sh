@@ -33,7 +33,7 @@ preset_groups() {
   case $1 in
     host | host-sanitize) echo build bench ;;
     host-clang) echo build clang bench ;;
-    host-x87 | host-x87-sanitize) echo build x87 ;;
+    host-x87 | host-x87-sanitize | host-x87-method) echo build x87 ;;
     host-x87-clang) echo build x87 clang ;;
     linux-*-clang) echo build cross clang ;;
     linux-*) echo build cross ;;
