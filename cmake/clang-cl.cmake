@@ -17,3 +17,7 @@ testfloat_find_llvm_tool(TESTFLOAT_DLLTOOL llvm-dlltool PACKAGE llvm)
 
 # There is no C run-time to link a test program against: check the compiler by compiling only.
 set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+# Objects without the time of compilation in them (a COFF header's TimeDateStamp): the same bytes
+# from every build of the same sources, as the release archives need (scripts/package).
+set(CMAKE_C_FLAGS_INIT /Brepro)
+set(CMAKE_CXX_FLAGS_INIT /Brepro)

@@ -38,6 +38,24 @@ function(expect_files dir)
   endif()
 endfunction()
 
+# consumer NAME FIND_ARGS...: configures tests/consumer against a package (found with FIND_ARGS)
+# in WORK_DIR/NAME with the settings of this build (CONFIGURE_ARGS), builds it and runs each of
+# its programs, which must print EXPECTED_OUTPUT.
+function(consumer name)
+  set(build ${WORK_DIR}/${name})
+  file(REMOVE_RECURSE ${build})
+  run("configuring the consumer of the ${name}" ${CMAKE_COMMAND} -S ${SOURCE_ROOT}/tests/consumer
+      -B ${build} ${CONFIGURE_ARGS} ${ARGN})
+  run("building the consumer of the ${name}" ${CMAKE_COMMAND} --build ${build} ${config_args})
+  foreach(program consumer_cpp consumer_c clash)
+    set(path ${build})
+    if(MULTI_CONFIG)
+      string(APPEND path /${CONFIG})
+    endif()
+    run_program(${path}/${program}${EXECUTABLE_SUFFIX} "${EXPECTED_OUTPUT}")
+  endforeach()
+endfunction()
+
 set(config_args)
 if(CONFIG)
   set(config_args --config ${CONFIG})

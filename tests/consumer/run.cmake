@@ -10,7 +10,6 @@
 # CONFIGURE_ARGS, CROSSCOMPILING, EMULATOR, MULTI_CONFIG, EXECUTABLE_SUFFIX and EXPECTED_OUTPUT.
 include(${SETTINGS})
 include(${CMAKE_CURRENT_LIST_DIR}/../steps.cmake)
-set(SOURCE_DIR ${SOURCE_ROOT}/tests/consumer)
 
 set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${prefix})
@@ -19,23 +18,6 @@ run("cmake --install" ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
 
 # Exactly the package: no test program, no GoogleTest, no tool or program of the project.
 expect_files(${prefix} ${PACKAGE_FILES} ${LIBRARY_FILE})
-
-# consumer NAME FIND_ARGS...: configures this project against a package, builds it and runs each
-# of its programs.
-function(consumer name)
-  set(build ${WORK_DIR}/${name})
-  file(REMOVE_RECURSE ${build})
-  run("configuring the consumer of the ${name}" ${CMAKE_COMMAND} -S ${SOURCE_DIR} -B ${build}
-      ${CONFIGURE_ARGS} ${ARGN})
-  run("building the consumer of the ${name}" ${CMAKE_COMMAND} --build ${build} ${config_args})
-  foreach(program consumer_cpp consumer_c clash)
-    set(path ${build})
-    if(MULTI_CONFIG)
-      string(APPEND path /${CONFIG})
-    endif()
-    run_program(${path}/${program}${EXECUTABLE_SUFFIX} "${EXPECTED_OUTPUT}")
-  endforeach()
-endfunction()
 
 # A toolchain file may confine find_package to its target's root (mingw-w64's does), which would
 # re-root CMAKE_PREFIX_PATH; a cross build names the package's directory itself, as users of such
