@@ -13,15 +13,26 @@ include(${CMAKE_CURRENT_LIST_DIR}/../steps.cmake)
 set(tree ${WORK_DIR}/tree)
 set(root ${WORK_DIR}/root)
 file(REMOVE_RECURSE ${tree} ${root} ${WORK_DIR}/packages)
-run("configuring the Debian tree" ${CMAKE_COMMAND} -S ${SOURCE_ROOT} -B ${tree} ${CONFIGURE_ARGS}
-    -C ${SOURCE_ROOT}/cmake/debian.cmake -DDECIMAL_TEXT_TESTS=OFF -DDECIMAL_TEXT_PROGRAM=OFF)
-run("building the Debian tree" ${CMAKE_COMMAND} --build ${tree} ${config_args})
+# Configured, built and packaged by ctest --build-and-test, with the generator and settings of
+# this build; cpack is its test step.
+list(FIND CONFIGURE_ARGS -G at)
+math(EXPR at "${at} + 1")
+list(GET CONFIGURE_ARGS ${at} generator)
+set(options ${CONFIGURE_ARGS})
+list(REMOVE_AT options ${at})
+list(REMOVE_ITEM options -G)
+set(build_config)
 set(cpack_config)
 if(CONFIG)
+  set(build_config --build-config ${CONFIG})
   set(cpack_config -C ${CONFIG})
 endif()
-run("cpack" ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake -B ${WORK_DIR}/packages
-    ${cpack_config})
+run("making the Debian package" ${CMAKE_CTEST_COMMAND}
+    --build-and-test ${SOURCE_ROOT} ${tree} --build-generator ${generator} ${build_config}
+    --build-options ${options} -C ${SOURCE_ROOT}/cmake/debian.cmake -DDECIMAL_TEXT_TESTS=OFF
+                    -DDECIMAL_TEXT_PROGRAM=OFF
+    --test-command ${CMAKE_CPACK_COMMAND} --config ${tree}/CPackConfig.cmake
+                   -B ${WORK_DIR}/packages ${cpack_config})
 file(GLOB deb ${WORK_DIR}/packages/*.deb)
 list(LENGTH deb debs)
 if(NOT debs EQUAL 1)
