@@ -3,7 +3,8 @@
 # built from its sources (Debian ships them in /usr/src/googletest, usable for the cross builds and
 # for i386 builds on an x86-64 host, where the installed package is the x86-64 one). Sets
 # TESTFLOAT_GTEST when either is there; GTest::gtest_main is then the target to link.
-option(TESTFLOAT_GTEST_FROM_SOURCE "Build GoogleTest from its sources, not the installed one" OFF)
+option(TESTFLOAT_GTEST_FROM_SOURCE "Build GoogleTest from its sources, not the installed one"
+       OFF)
 set(TESTFLOAT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")
 set(TESTFLOAT_GTEST OFF)
 if(NOT TESTFLOAT_GTEST_FROM_SOURCE)

@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: BSL-1.0
 # This project configured as a user without GoogleTest would (no GTest package, no GoogleTest
 # sources) builds and installs the library, and says once that the tests are off; a configuration
-# that requires GoogleTest (TESTFLOAT_GTEST_REQUIRED, as the presets do) fails instead; and CTest's
-# BUILD_TESTING=OFF turns the tests off (in a Debug build, whose library is decimal_textd); no
-# build type is Release; Debug and Release installed into one prefix keep a pkg-config file each.
+# that requires GoogleTest (TESTFLOAT_GTEST_REQUIRED, as the presets do) fails instead; and
+# CTest's BUILD_TESTING=OFF turns the tests off (in a Debug build, whose library is
+# decimal_textd); no build type is Release; Debug and Release installed into one prefix keep a
+# pkg-config file each.
 #   cmake -DSETTINGS=FILE -P run.cmake
 # FILE: testfloat_project_test in tests/CMakeLists.txt.
 include(${SETTINGS})
