@@ -7,6 +7,7 @@
 # then gives every file in the archives and the package that time.
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "the DecimalText authors")
 set(CPACK_PACKAGE_CONTACT "the DecimalText authors")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
@@ -42,8 +43,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # (CPack puts the summary above it.)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "UIntToText, IntPow, FloatToText, FloatToFixed and FloatBitsToFixed
-(decimal_text.h): a static library that needs no run-time library, with its
-CMake package, find_package(DecimalText), and pkg-config file, decimal_text.")
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "UIntToText, IntPow, FloatToText, FloatToFixed and
+FloatBitsToFixed (decimal_text.h): a static library that needs no run-time
+library, with its CMake package, find_package(DecimalText), and pkg-config
+file, decimal_text.")
 
 include(CPack)

@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSL-1.0
 # Configures, builds and installs the project beside this script (a consumer that takes the library
-# as a sub-project, WAY add_subdirectory, diamond or FetchContent) with the settings of a build of this
-# project, checks that the prefix holds the consumer's program and nothing of the library, and
+# as a sub-project, WAY add_subdirectory, diamond or FetchContent) with the settings of a build of
+# this project, checks that the prefix holds the consumer's program and nothing of the library, and
 # runs it: cmake -DSETTINGS=FILE -P run.cmake
 # FILE (testfloat_project_test in tests/CMakeLists.txt) sets WAY and LIBRARY_ONLY besides the
 # common settings. FetchContent clones the repository of these sources at its current commit: what
