@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSL-1.0
 # This project configured as a user without GoogleTest would (no GTest package, no GoogleTest
 # sources) builds and installs the library, and says once that the tests are off; a configuration
-# that requires GoogleTest (TESTFLOAT_GTEST_REQUIRED, as the presets do) fails instead; and
+# that requires GoogleTest (DECIMAL_TEXT_GTEST_REQUIRED, as the presets do) fails instead; and
 # CTest's BUILD_TESTING=OFF turns the tests off (in a Debug build, whose library is
 # decimal_textd); no build type is Release; Debug and Release installed into one prefix keep a
 # pkg-config file each.
@@ -11,7 +11,7 @@ include(${SETTINGS})
 include(${CMAKE_CURRENT_LIST_DIR}/../steps.cmake)
 
 set(no_gtest -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON
-             -DTESTFLOAT_GTEST_SOURCE_DIR=${WORK_DIR}/no-googletest-here)
+             -DDECIMAL_TEXT_GTEST_SOURCE_DIR=${WORK_DIR}/no-googletest-here)
 
 # configure NAME ARGS...: configures these sources in WORK_DIR/NAME with this build's settings;
 # sets result and output.
@@ -48,7 +48,7 @@ run("installing without GoogleTest" ${CMAKE_COMMAND} --install ${build}
     --prefix ${WORK_DIR}/prefix ${config_args})
 expect_files(${WORK_DIR}/prefix ${PACKAGE_FILES} ${LIBRARY_FILE})
 
-configure(gtest-required ${no_gtest} -DTESTFLOAT_GTEST_REQUIRED=ON)
+configure(gtest-required ${no_gtest} -DDECIMAL_TEXT_GTEST_REQUIRED=ON)
 if(result EQUAL 0 OR NOT output MATCHES "GoogleTest not found")
   message(FATAL_ERROR "configuring with GoogleTest required but missing did not fail on it "
                       "(${result}):\n${output}")
