@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: BSL-1.0
+# shellcheck shell=bash
 # Shared by the project's scripts: installing what is missing, and a private X display.
 # Sourced, not run.
 
@@ -116,6 +117,10 @@ packages_removed_by() {
 # start_desktop DIR: starts a private X server on a free display, exports DISPLAY, and starts
 # openbox on it, so that windows get a title bar with their caption and a close button; openbox's
 # files (its log) go under DIR, not into the user's home. stop_desktop ends both.
+# Xvfb runs with -noreset: by default an X server resets when its last client disconnects, and a
+# client that connects during the reset is refused, so a probe that came and went before openbox
+# connected could leave the display without a window manager. The wait for openbox reads the
+# window that _NET_SUPPORTING_WM_CHECK names ("no such atom on any window" names none).
 XVFB_PID=
 WM_PID=
 start_desktop() {
@@ -123,7 +128,7 @@ start_desktop() {
   mkdir -p "$1/xdg"
   rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   read -r -t 20 display <"$fifo" || { rm -f "$fifo"; die "Xvfb did not start"; }
   rm -f "$fifo"
@@ -131,8 +136,13 @@ start_desktop() {
   XDG_CACHE_HOME=$1/xdg/cache XDG_CONFIG_HOME=$1/xdg/config XDG_DATA_HOME=$1/xdg/data \
     openbox --sm-disable --config-file "$SCRIPTS_DIR/openbox-rc.xml" >/dev/null 2>&1 &
   WM_PID=$!
-  timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.1; done' ||
-    die "openbox did not start"
+  local deadline=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'; do
+    if ! kill -0 "$WM_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      die "openbox did not start on $DISPLAY: $(cat "$1/xdg/cache/openbox/openbox.log" 2>/dev/null)"
+    fi
+    sleep 0.1
+  done
 }
 stop_desktop() {
   local pid
@@ -141,6 +151,23 @@ stop_desktop() {
     wait "$pid" 2>/dev/null || true
   done
   WM_PID= XVFB_PID=
+}
+
+# wait_for_box PID SECONDS [--framed]: prints the window of the program's box ("Test Float") once
+# it is on the screen, or nothing when PID ends first or SECONDS pass; --framed: only once the
+# window manager has framed it too (its _NET_FRAME_EXTENTS set), so that its title bar, and the
+# close button on it, are where the frame's geometry says.
+wait_for_box() {
+  local window deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$1" 2>/dev/null; do
+    window=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
+    if [ -n "$window" ] &&
+      { [ "${3:-}" != --framed ] || xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }; then
+      echo "$window"
+      return 0
+    fi
+    sleep 0.1
+  done
 }
 
 # window_geometry WINDOW: prints "X Y WIDTH HEIGHT" of a window, in root coordinates.

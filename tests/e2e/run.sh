@@ -84,11 +84,8 @@ run_checks() {
   local log="$traces/$name.relay.log"
   WINEDEBUG=+relay "${run_env[@]}" "$wine_run" "$prefix" "$exe" "$@" >/dev/null 2>"$log" &
   local pid=$!
-  local window= deadline=$((SECONDS + 30))
-  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
-    window=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] || sleep 0.1
-  done
+  local window
+  window=$(wait_for_box "$pid" 30 --framed)
   if [ -z "$window" ]; then
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null
