@@ -20,12 +20,11 @@ out=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run
 source "$here/../../scripts/lib.sh"
-stop_on_signals
+stop_on_signals 'remove_prefix "$prefix"; stop_desktop'
 mkdir -p "$out"
 
 traces=$out/run-$$
 mkdir -p "$traces"
-trap 'remove_prefix "$prefix"; stop_desktop' EXIT
 
 # The prefix: the tree's initialised one, copied, with no crash dialog that could wait for a user
 # and a relay trace of the two calls the program makes, nothing else.
