@@ -27,6 +27,7 @@ declare -A PACKAGES=(
   [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
   [bench]="libbenchmark-dev libfmt-dev"
   [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
+  [lint]="shellcheck"
 )
 
 # preset_groups PRESET: prints the package groups that building and testing PRESET needs.
@@ -222,7 +223,7 @@ stop_wine() {
 # processes_with NAME=VALUE: the processes whose environment holds exactly that variable.
 processes_with() {
   local file
-  for file in $(grep -lsxzF -- "$1" /proc/[0-9]*/environ); do
+  grep -lsxzF -- "$1" /proc/[0-9]*/environ | while read -r file; do
     file=${file#/proc/}
     [ "${file%/environ}" = "$$" ] || echo "${file%/environ}"
   done
@@ -305,15 +306,17 @@ interrupted() {
 
 # step NAME SECONDS COMMAND...: runs COMMAND (input from /dev/null) for at most SECONDS and returns
 # its exit status; one that runs longer is ended, "error: NAME: timed out after SECONDS s" said,
-# and 124 returned.
+# and 124 returned. SECONDS "-": no limit of its own, for a script that CTest runs (its TIMEOUT
+# is the limit there).
 step() {
-  local name=$1 seconds=$2 status=0
+  local name=$1 seconds=$2 status=0 limit=()
   shift 2
-  timeout -k 10 "$seconds" "$@" </dev/null &
+  [ "$seconds" = - ] || limit=(timeout -k 10 "$seconds")
+  "${limit[@]}" "$@" </dev/null &
   STEP_PID=$!
   wait "$STEP_PID" || status=$?
   STEP_PID=
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  if [ ${#limit[@]} -gt 0 ] && { [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; }; then
     echo "error: $name: timed out after $seconds s" >&2
     return 124
   fi
@@ -335,6 +338,7 @@ tree_emulator() {
 }
 
 # The sweep's last line, printed once every sweep has run to its end: a run passes only on it.
+# shellcheck disable=SC2034  # for the scripts that source this
 SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
 
 # The sweep's subset (scripts/sweep --subset, and scripts/test on small machines): IntPow's

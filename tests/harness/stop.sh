@@ -21,6 +21,7 @@ mode=$1
 tree=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../../scripts/lib.sh
 source "$root/scripts/lib.sh"
 
 mark=$$-$RANDOM-$RANDOM
