@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: BSL-1.0
+# shellcheck shell=bash
 # Shared by the project's scripts: installing what is missing, and a private X display.
 # Sourced, not run.
 
@@ -26,6 +27,7 @@ declare -A PACKAGES=(
   [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
   [bench]="libbenchmark-dev libfmt-dev"
   [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
+  [lint]="shellcheck"
 )
 
 # preset_groups PRESET: prints the package groups that building and testing PRESET needs.
@@ -86,10 +88,14 @@ ensure_packages() {
   log=$(mktemp)
   if ! LC_ALL=C DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     --no-remove "${missing[@]}" >"$log" 2>&1; then
-    if grep -q 'remove is disabled' "$log"; then
+    # apt-get says "remove is disabled", or only "held broken packages", when an installed
+    # package conflicts (gcc-multilib with every cross g++ on Debian 12): name it.
+    local conflicts
+    conflicts=$(conflicting_packages "${missing[@]}")
+    if [ -n "$conflicts" ]; then
       rm -f "$log"
-      conflicting_packages "${missing[@]}" >&2
-      die "installing ${missing[*]} would remove the installed packages above; nothing was installed or removed (remove them yourself if you mean to)"
+      echo "$conflicts" >&2
+      die "installing ${missing[*]} would remove the installed packages named above; nothing was installed or removed: remove them yourself (sudo apt-get remove PACKAGE) and run this again, or run it on a machine without them"
     fi
     cat "$log" >&2
     rm -f "$log"
@@ -100,14 +106,17 @@ ensure_packages() {
 
 # conflicting_packages PACKAGE...: for each package whose installation would remove others (as
 # apt-get's simulation, which needs no root, shows), prints "PACKAGE would remove: OTHER ...";
-# for a set that conflicts only together, what the whole set would remove.
+# for a set that conflicts only together, what the whole set would remove; nothing when nothing
+# would be removed.
 conflicting_packages() {
   local pkg removed found=false
   for pkg in "$@"; do
     removed=$(packages_removed_by "$pkg")
     [ -n "$removed" ] && { echo "$pkg would remove: $removed"; found=true; }
   done
-  $found || echo "$* together would remove: $(packages_removed_by "$@")"
+  $found && return
+  removed=$(packages_removed_by "$@")
+  [ -z "$removed" ] || echo "$* together would remove: $removed"
 }
 packages_removed_by() {
   LC_ALL=C apt-get install -s --no-install-recommends "$@" 2>/dev/null | awk '/^Remv /{printf "%s ", $2}'
@@ -116,6 +125,10 @@ packages_removed_by() {
 # start_desktop DIR: starts a private X server on a free display, exports DISPLAY, and starts
 # openbox on it, so that windows get a title bar with their caption and a close button; openbox's
 # files (its log) go under DIR, not into the user's home. stop_desktop ends both.
+# Xvfb runs with -noreset: by default an X server resets when its last client disconnects, and a
+# client that connects during the reset is refused, so a probe that came and went before openbox
+# connected could leave the display without a window manager. The wait for openbox reads the
+# window that _NET_SUPPORTING_WM_CHECK names ("no such atom on any window" names none).
 XVFB_PID=
 WM_PID=
 start_desktop() {
@@ -123,7 +136,7 @@ start_desktop() {
   mkdir -p "$1/xdg"
   rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   read -r -t 20 display <"$fifo" || { rm -f "$fifo"; die "Xvfb did not start"; }
   rm -f "$fifo"
@@ -131,8 +144,13 @@ start_desktop() {
   XDG_CACHE_HOME=$1/xdg/cache XDG_CONFIG_HOME=$1/xdg/config XDG_DATA_HOME=$1/xdg/data \
     openbox --sm-disable --config-file "$SCRIPTS_DIR/openbox-rc.xml" >/dev/null 2>&1 &
   WM_PID=$!
-  timeout 10 bash -c 'until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q window; do sleep 0.1; done' ||
-    die "openbox did not start"
+  local deadline=$((SECONDS + 20))
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id # 0x'; do
+    if ! kill -0 "$WM_PID" 2>/dev/null || [ "$SECONDS" -ge "$deadline" ]; then
+      die "openbox did not start on $DISPLAY: $(cat "$1/xdg/cache/openbox/openbox.log" 2>/dev/null)"
+    fi
+    sleep 0.1
+  done
 }
 stop_desktop() {
   local pid
@@ -141,6 +159,23 @@ stop_desktop() {
     wait "$pid" 2>/dev/null || true
   done
   WM_PID= XVFB_PID=
+}
+
+# wait_for_box PID SECONDS [--framed]: prints the window of the program's box ("Test Float") once
+# it is on the screen, or nothing when PID ends first or SECONDS pass; --framed: only once the
+# window manager has framed it too (its _NET_FRAME_EXTENTS set), so that its title bar, and the
+# close button on it, are where the frame's geometry says.
+wait_for_box() {
+  local window deadline=$((SECONDS + $2))
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$1" 2>/dev/null; do
+    window=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
+    if [ -n "$window" ] &&
+      { [ "${3:-}" != --framed ] || xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }; then
+      echo "$window"
+      return 0
+    fi
+    sleep 0.1
+  done
 }
 
 # window_geometry WINDOW: prints "X Y WIDTH HEIGHT" of a window, in root coordinates.
@@ -161,16 +196,20 @@ screenshot() {
   import -window root -crop "${w}x${h}+${x}+${y}" "$2"
 }
 
-# stop_wine PREFIX: ends the wineserver of that prefix and every program still running in it.
-# Only ever a prefix of this run's own: a tree's shared prefix (CTest's) is left to its
-# wineserver, which ends with its last program.
-# (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k ends nothing.)
+# stop_wine PREFIX: ends the wineserver of that prefix and every program still running in it,
+# also those that outlive a wineserver that was killed (services.exe, winedevice.exe...), and
+# removes the server's socket directory. Only ever a prefix of this run's own (or one that is
+# being made): a tree's shared prefix (CTest's) is left to its wineserver, which ends with its
+# last program. (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k
+# ends nothing.)
 stop_wine() {
   [ -d "$1" ] || return 0
   local status=0 prefix server dir
   prefix=$(realpath "$1")
   env -u TMPDIR WINEPREFIX="$prefix" timeout 30 wineserver -k 2>/dev/null || status=$?
   [ "$status" -ne 124 ] || echo "warning: ending the wineserver of $1: timed out after 30 s" >&2
+  # shellcheck disable=SC2046  # one word per process
+  kill -KILL $(processes_with "WINEPREFIX=$prefix") 2>/dev/null || true
   # Its socket directory, named after the prefix's device and inode (wineserver_dir).
   server=$(wineserver_dir "$prefix")
   for dir in /tmp/wine-*/"$server"; do
@@ -179,6 +218,24 @@ stop_wine() {
     rmdir "$(dirname "$dir")" 2>/dev/null || true  # the parent, once no other server uses it
   done
   return 0
+}
+
+# processes_with NAME=VALUE: the processes whose environment holds exactly that variable.
+processes_with() {
+  local file
+  grep -lsxzF -- "$1" /proc/[0-9]*/environ | while read -r file; do
+    file=${file#/proc/}
+    [ "${file%/environ}" = "$$" ] || echo "${file%/environ}"
+  done
+}
+
+# wineserver_alive PREFIX: true while a wineserver of that prefix (an absolute path) runs.
+wineserver_alive() {
+  local pid
+  for pid in $(processes_with "WINEPREFIX=$1"); do
+    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] && return 0
+  done
+  return 1
 }
 
 # wineserver_dir PREFIX: the name of the directory in which wineserver keeps the socket and lock of
@@ -224,13 +281,18 @@ wait_for() {
 # that a signal reaches the script at once (bash runs a trap only after a foreground command has
 # ended), and the script ends the step itself. It must: timeout(1) runs its command in a process
 # group of its own, which a terminal's Ctrl-C does not reach, and a script's background jobs
-# ignore SIGINT. stop_on_signals makes INT, TERM and HUP end the current step, then the script,
-# with 130, 143 or 129; the script's EXIT trap then cleans up what it started.
+# ignore SIGINT.
+# stop_on_signals [CLEANUP]: INT, TERM and HUP end the current step, then the script, with 130,
+# 143 or 129; CLEANUP (a command) runs whenever the script exits. It runs with those signals
+# ignored, so that a second Ctrl-C, or a signal to the whole process group while it runs, does
+# not cut it short; the commands it runs inherit that.
 STEP_PID=
 stop_on_signals() {
   trap 'interrupted 130' INT
   trap 'interrupted 143' TERM
   trap 'interrupted 129' HUP
+  # shellcheck disable=SC2064  # CLEANUP is the caller's code, run as it is at exit
+  [ $# -eq 0 ] || trap "trap '' INT TERM HUP; $1" EXIT
 }
 interrupted() {
   trap '' INT TERM HUP
@@ -244,19 +306,53 @@ interrupted() {
 
 # step NAME SECONDS COMMAND...: runs COMMAND (input from /dev/null) for at most SECONDS and returns
 # its exit status; one that runs longer is ended, "error: NAME: timed out after SECONDS s" said,
-# and 124 returned.
+# and 124 returned. SECONDS "-": no limit of its own, for a script that CTest runs (its TIMEOUT
+# is the limit there).
 step() {
-  local name=$1 seconds=$2 status=0
+  local name=$1 seconds=$2 status=0 limit=()
   shift 2
-  timeout -k 10 "$seconds" "$@" </dev/null &
+  [ "$seconds" = - ] || limit=(timeout -k 10 "$seconds")
+  "${limit[@]}" "$@" </dev/null &
   STEP_PID=$!
   wait "$STEP_PID" || status=$?
   STEP_PID=
-  if [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; then
+  if [ ${#limit[@]} -gt 0 ] && { [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; }; then
     echo "error: $name: timed out after $seconds s" >&2
     return 124
   fi
   return "$status"
+}
+
+# tree_emulator TREE NAME: sets emulator (an array) to the build tree's
+# CMAKE_CROSSCOMPILING_EMULATOR, empty for native programs; a Wine emulator (scripts/wine-run
+# PREFIX) gets a prefix of this run's own, prefix (private_prefix TREE NAME), which the caller
+# removes (remove_prefix).
+tree_emulator() {
+  local line
+  line=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$1/CMakeCache.txt")
+  IFS=';' read -r -a emulator <<<"$line"
+  if [ ${#emulator[@]} -gt 0 ] && [[ ${emulator[0]} == */wine-run ]]; then
+    prefix=$(private_prefix "$1" "$2")
+    emulator[1]=$prefix
+  fi
+}
+
+# The sweep's last line, printed once every sweep has run to its end: a run passes only on it.
+# shellcheck disable=SC2034  # for the scripts that source this
+SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
+
+# The sweep's subset (scripts/sweep --subset, and scripts/test on small machines): IntPow's
+# table; every UINT-th integer; below 2^-30, where every digit is 0 (10^9 * 2^-30 < 1), every
+# BELOW-th float encoding; from 2^-30 up, every ABOVE-th. Steps per build: "UINT BELOW ABOVE".
+declare -A SWEEP_SUBSET=([host]="7 64 3" [host-x87]="61 64 3" [host-x87-clang]="61 64 3"
+                         [mingw-x86]="7 63 5" [clang-cl-x86]="7 63 5"
+                         [mingw-x64]="7 63 5" [clang-cl-x64]="7 63 5")
+# sweep_subset_runs PRESET: the subset's sweep runs for that build, one command line a line.
+sweep_subset_runs() {
+  local uint below above
+  read -r uint below above <<<"${SWEEP_SUBSET[$1]}"
+  printf '%s\n' "--only pow" "--only uint --step $uint" "--only float --to 0x30800000 --step $below" \
+    "--only float --from 0x30800000 --step $above"
 }
 
 # check_tmpdir: a TMPDIR that is set must be a writable directory (mktemp, Xvfb's tools and

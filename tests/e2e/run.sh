@@ -7,8 +7,8 @@
 # environment variables. Each run must make exactly one MessageBoxA call, with owner 0, text
 # "3.69", caption "Test Float" and style 0, then ExitProcess(1), and exit with code 1; Wine's relay
 # trace of those two calls is the evidence. A screenshot of the box goes to OUTDIR/testfloat.png.
-# Every wait is bounded, and Xvfb, openbox and the prefix's wineserver are ended on exit, and on
-# INT, TERM or HUP. Each run has a prefix of its own (PREFIX-PID, removed at its end) and its
+# Every wait for the box is bounded (CTest's TIMEOUT limits the whole), and Xvfb, openbox and the
+# prefix's Wine are ended on exit, and on INT, TERM or HUP. Each run has a prefix of its own (PREFIX-PID, removed at its end) and its
 # traces in OUTDIR/run-PID (kept when it fails), so that two test runs in one tree never stop
 # each other's Wine. Wine runs through scripts/wine-run (its files in the build tree, a UTF-8
 # locale for its own start, so that a checkout under a path that is not ASCII works under any
@@ -19,19 +19,19 @@ prefix=$(realpath -m "$2")-$$
 out=$(realpath -m "$3")
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run
+# shellcheck source=../../scripts/lib.sh
 source "$here/../../scripts/lib.sh"
-stop_on_signals
+stop_on_signals 'remove_prefix "$prefix"; stop_desktop'
 mkdir -p "$out"
 
 traces=$out/run-$$
 mkdir -p "$traces"
-trap 'remove_prefix "$prefix"; stop_desktop' EXIT
 
 # The prefix: the tree's initialised one, copied, with no crash dialog that could wait for a user
 # and a relay trace of the two calls the program makes, nothing else.
-step "starting Wine in $prefix" 120 "$wine_run" "$prefix" cmd /c exit 0 >"$traces/wine-start.log" 2>&1 ||
+step "starting Wine in $prefix" - "$wine_run" "$prefix" cmd /c exit 0 >"$traces/wine-start.log" 2>&1 ||
   { show_wine_log "$traces/wine-start.log"; die "cannot start Wine in the prefix $prefix"; }
-step "setting the relay filter" 60 "$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
+step "setting the relay filter" - "$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
   /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f >"$traces/wine-start.log" 2>&1 ||
   { show_wine_log "$traces/wine-start.log"; die "cannot set the relay filter"; }
 stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
@@ -53,8 +53,8 @@ close() {
     ok-click)  # the OK button, centred near the bottom of the box
       xdotool mousemove $((x + w / 2)) $((y + h - 22)) click 1 ;;
     close-button)  # openbox's close button, at the right end of the title bar above the box
-      local fx fy fw fh
-      read -r fx fy fw fh < <(window_geometry "$(window_frame "$2")")
+      local fx fy fw
+      read -r fx fy fw _ < <(window_geometry "$(window_frame "$2")")
       xdotool mousemove $((fx + fw - 8)) $((fy + (y - fy) / 2)) click 1 ;;
     enter)  xdotool windowfocus --sync "$2" key Return ;;
     escape) xdotool windowfocus --sync "$2" key Escape ;;
@@ -84,11 +84,8 @@ run_checks() {
   local log="$traces/$name.relay.log"
   WINEDEBUG=+relay "${run_env[@]}" "$wine_run" "$prefix" "$exe" "$@" >/dev/null 2>"$log" &
   local pid=$!
-  local window= deadline=$((SECONDS + 30))
-  while [ -z "$window" ] && [ "$SECONDS" -lt "$deadline" ] && kill -0 "$pid" 2>/dev/null; do
-    window=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
-    [ -n "$window" ] || sleep 0.1
-  done
+  local window
+  window=$(wait_for_box "$pid" 30 --framed)
   if [ -z "$window" ]; then
     kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null

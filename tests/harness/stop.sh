@@ -6,6 +6,9 @@
 #                                 first sweep has reported, its emulator is ended: Wine's server
 #                                 (wineserver -k on the run's own prefix, after which the program
 #                                 exits with 0) or qemu (SIGKILL). The run must fail.
+#   stop.sh server-killed TREE PROGRAM
+#                                 the same under Wine, but the wineserver gets SIGKILL, after which
+#                                 the program would hang: the run must fail within 20 s.
 #   stop.sh interrupted TREE      scripts/sweep --tree TREE, started as a terminal starts a command
 #                                 (a process group of its own, SIGINT not ignored); once the first
 #                                 sweep has reported, SIGINT goes to the process group, as Ctrl-C
@@ -18,6 +21,7 @@ mode=$1
 tree=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../.." && pwd)
+# shellcheck source=../../scripts/lib.sh
 source "$root/scripts/lib.sh"
 
 mark=$$-$RANDOM-$RANDOM
@@ -25,13 +29,20 @@ work=$tree/harness
 mkdir -p "$work"
 log=$work/$mode.$$.log
 # The run is ended with this script, whatever ends it (CTest's Ctrl-C, its time limit): on a
-# signal through the EXIT trap, and on SIGKILL through the parent-death signal that launch sets.
+# signal through the cleanup, which asks it to end (SIGTERM, so that its scripts clean up after
+# themselves) and then kills whatever of it is left; on SIGKILL through the parent-death signal
+# that launch sets.
 prefix= pid= group=
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
-trap '[ -z "$group" ] || kill -KILL -- "-$group" 2>/dev/null; [ -z "$pid" ] || kill -TERM "$pid" 2>/dev/null
-      remove_prefix "$prefix"' EXIT
+finish() {
+  if [ -n "$pid" ]; then
+    kill -TERM -- "${group:+-}$pid" 2>/dev/null
+    wait_for "$pid" 30 >/dev/null
+  fi
+  # shellcheck disable=SC2046  # one word per process
+  kill -KILL $(marked) 2>/dev/null
+  remove_prefix "$prefix"
+}
+stop_on_signals finish
 
 # launch [--group] COMMAND...: starts COMMAND in the background with SIGINT at its default (a
 # background job of this script would ignore it, and so would the traps of its scripts) and
@@ -51,11 +62,7 @@ os.execvp(sys.argv[2], sys.argv[2:])' "$group" "$@" &
 
 # marked: the processes of the run, by the mark in their environment.
 marked() {
-  local dir
-  for dir in /proc/[0-9]*; do
-    grep -qsxz "TESTFLOAT_HARNESS_MARK=$mark" "$dir/environ" && echo "${dir#/proc/}"
-  done
-  return 0
+  processes_with "TESTFLOAT_HARNESS_MARK=$mark"
 }
 # nothing_left: waits up to 20 s for the run's processes to end; fails, naming any left.
 nothing_left() {
@@ -89,23 +96,20 @@ first_report() {
 }
 
 case $mode in
-  killed)
+  killed | server-killed)
     program=$(realpath "$3")
-    line=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$tree/CMakeCache.txt")
-    IFS=';' read -r -a emulator <<<"$line"
+    tree_emulator "$tree" "$mode"
     [ ${#emulator[@]} -gt 0 ] || die "the tree $tree has no emulator"
-    wine=false
-    if [[ ${emulator[0]} == */wine-run ]]; then
-      wine=true
-      prefix=$(private_prefix "$tree" killed)
-      emulator[1]=$prefix
-    fi
-    TESTFLOAT_HARNESS_MARK=$mark launch "$root/scripts/checked-run" --quiet \
-      --expect '^all +[0-9]+ calls, 0 mismatches$' --log "$log" -- "${emulator[@]}" "$program" \
-      >"$work/$mode.$$.out" 2>&1
+    [ "$mode" = killed ] || [ -n "$prefix" ] || die "$mode: the tree $tree does not run Wine"
+    TESTFLOAT_HARNESS_MARK=$mark launch "$root/scripts/checked-run" --expect "$SWEEP_DONE" \
+      --log "$work/$mode.$$.program" -- "${emulator[@]}" "$program" >"$log" 2>&1
     pid=$!
     first_report "$pid" || exit 1
-    if $wine; then
+    if [ "$mode" = server-killed ]; then
+      for p in $(marked); do
+        [[ $(cat "/proc/$p/comm") == wineserver* ]] && { echo "killing the wineserver ($p)"; kill -KILL "$p"; }
+      done
+    elif [ -n "$prefix" ]; then
       echo "ending the run's wineserver"
       stop_wine "$prefix"
     else
@@ -114,18 +118,20 @@ case $mode in
       done
     fi
     status=0
-    wait_for "$pid" 60 || status=$?
+    wait_for "$pid" 20 || status=$?
     pid=
-    cat "$work/$mode.$$.out"
-    [ "$status" -ne 124 ] || { echo "FAIL: the runner did not end within 60 s"; exit 1; }
+    tail -n 3 "$log"
+    [ "$status" -ne 124 ] || { echo "FAIL: the runner did not end within 20 s"; exit 1; }
     [ "$status" -ne 0 ] || { echo "FAIL: the run passed although its emulator was ended"; exit 1; }
-    grep -q '^error: ' "$work/$mode.$$.out" || { echo "FAIL: the runner did not say why it failed"; exit 1; }
+    grep -q '^error: ' "$log" || { echo "FAIL: the runner did not say why it failed"; exit 1; }
+    # Wine's services outlive a killed wineserver: ending the prefix, as its owner does, ends them.
+    [ "$mode" = killed ] || { remove_prefix "$prefix"; prefix=; }
     nothing_left || exit 1
     echo "ok: the run failed (runner exit code $status) and nothing of it is left"
     ;;
   interrupted)
     TESTFLOAT_HARNESS_MARK=$mark launch --group "$root/scripts/sweep" --tree "$tree" >"$log" 2>&1
-    pid=$! group=$!
+    pid=$! group=1
     first_report "$pid" || exit 1
     echo "SIGINT to the process group $pid"
     kill -INT -- "-$pid"
@@ -138,6 +144,6 @@ case $mode in
     nothing_left || exit 1
     echo "ok: scripts/sweep ended with 130 and nothing of it is left"
     ;;
-  *) die "usage: stop.sh killed TREE PROGRAM | stop.sh interrupted TREE" ;;
+  *) die "usage: stop.sh killed|server-killed TREE PROGRAM | stop.sh interrupted TREE" ;;
 esac
-rm -f "$log" "$work/$mode.$$.out"
+rm -f "$log" "$work/$mode.$$.program".*

@@ -31,6 +31,7 @@
 
 #include "decimal_text.h"
 #include "fp_state.h"
+#include "parse_number.h"
 #include "reference.h"
 
 namespace {
@@ -307,41 +308,13 @@ int Usage(const char* program) {
   return 2;
 }
 
-// Parses the whole of text as an unsigned number, decimal or hexadecimal with 0x, from min to max:
-// no sign, no space, no exponent, nothing after the digits.
-bool ParseNumber(const char* text, uint64_t min, uint64_t max, uint64_t* value) {
-  unsigned base = 10;
-  if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-    base = 16;
-    text += 2;
-  }
-  if (*text == '\0') return false;
-  uint64_t result = 0;
-  for (; *text != '\0'; ++text) {
-    const char c = *text;
-    unsigned digit;
-    if (c >= '0' && c <= '9')
-      digit = static_cast<unsigned>(c - '0');
-    else if (base == 16 && c >= 'a' && c <= 'f')
-      digit = static_cast<unsigned>(c - 'a' + 10);
-    else if (base == 16 && c >= 'A' && c <= 'F')
-      digit = static_cast<unsigned>(c - 'A' + 10);
-    else
-      return false;
-    if (result > (max - digit) / base) return false;
-    result = result * base + digit;
-  }
-  if (result < min) return false;
-  *value = result;
-  return true;
-}
-
 struct Options {
   std::string only;
   uint64_t step = 1, from = 0, to = kInputLimit;
   unsigned threads = 1;
   const RoundingMode* rounding = &kRoundingModes[0];
   unsigned x87_precision = 0;  // 24, 53 or 64; 0: the default
+  bool range = false;          // --from or --to given: pow, which has no range, refuses them
 };
 
 // Reads the command line into options; false, with the reason on stderr, for anything it does not
@@ -373,8 +346,10 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       }
     } else if (arg == "--from") {
       if (!number(0, kInputLimit, &options->from)) return false;
+      options->range = true;
     } else if (arg == "--to") {
       if (!number(0, kInputLimit, &options->to)) return false;
+      options->range = true;
     } else if (arg == "--step") {
       if (!number(1, kInputLimit, &options->step)) return false;
     } else if (arg == "--threads") {
@@ -399,6 +374,11 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       std::fprintf(stderr, "%s: unknown option %s\n", argv[0], argv[i]);
       return false;
     }
+  }
+  if (options->only == "pow" && options->range) {
+    std::fprintf(stderr, "%s: --only pow takes no --from or --to: it checks IntPow's whole table\n",
+                 argv[0]);
+    return false;
   }
   return true;
 }

@@ -1,0 +1,85 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: BSL-1.0
+# The harness's own faults, each provoked on purpose: faults.sh CASE DIR (DIR: a scratch
+# directory of the test's own)
+#   own-log         two runs of scripts/checked-run with one --log at once: the run that was cut
+#                   short (exit code 0, no final line) fails, although the other printed its line
+#   second-signal   a signal to the whole process group while a script's cleanup runs does not
+#                   cut the cleanup short, nor the commands it runs
+#   conflict        a package group that apt-get cannot install without removing an installed
+#                   package (stand-ins for dpkg-query and apt-get): the message names that package
+#                   and says what to do
+#   no-wm           a window manager that cannot start: start_desktop fails, and says so
+set -uo pipefail
+case=$1
+dir=$(realpath -m "$2")
+root=$(cd "$(dirname "$0")/../.." && pwd)
+rm -rf "$dir"
+mkdir -p "$dir"
+fail() {
+  echo "FAIL $case: $*"
+  exit 1
+}
+
+case $case in
+  own-log)
+    run() {  # run EXPECTED_STATUS COMMAND: one checked-run with the shared log name
+      local status=0
+      "$root/scripts/checked-run" --quiet --expect '^done$' --log "$dir/test.log" -- sh -c "$2" \
+        >"$dir/$1.out" 2>&1 || status=$?
+      [ "$status" -eq "$1" ] || fail "exit code $status, not $1: $(cat "$dir/$1.out")"
+    }
+    run 1 'echo started; sleep 2' &
+    short=$!
+    sleep 0.5
+    run 0 'echo done' || exit 1
+    wait "$short" || exit 1
+    ;;
+  second-signal)
+    cat >"$dir/script" <<'SCRIPT'
+source "$1/scripts/lib.sh"
+stop_on_signals 'touch "$2/cleaning"; sleep 2; touch "$2/cleaned"'
+exit 0
+SCRIPT
+    setsid bash "$dir/script" "$root" "$dir" &
+    pid=$!
+    for _ in $(seq 100); do [ -e "$dir/cleaning" ] && break; sleep 0.1; done
+    [ -e "$dir/cleaning" ] || fail "the cleanup did not start"
+    kill -TERM -- "-$pid"
+    wait "$pid"
+    [ -e "$dir/cleaned" ] || fail "SIGTERM to the process group cut the cleanup short"
+    ;;
+  conflict)
+    mkdir "$dir/bin"
+    printf '#!/bin/sh\nexit 1\n' >"$dir/bin/dpkg-query"  # nothing installed
+    cat >"$dir/bin/apt-get" <<'STUB'
+#!/bin/sh
+case "$*" in
+  update*) exit 0 ;;
+  *" -s "*) echo "Remv gcc-multilib [12.2.0-14]"; echo "Inst g++-aarch64-linux-gnu" ;;
+  *) echo "E: Unable to correct problems, you have held broken packages."; exit 100 ;;
+esac
+STUB
+    printf '#!/bin/sh\nexec "$@"\n' >"$dir/bin/sudo"
+    chmod +x "$dir/bin/"*
+    status=0
+    PATH=$dir/bin:$PATH bash -c 'source "$1/scripts/lib.sh"; ensure_packages cross' _ "$root" \
+      >"$dir/out" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || fail "ensure_packages passed"
+    grep -q 'gcc-multilib' "$dir/out" && grep -qi 'remove' "$dir/out" ||
+      fail "the message does not name gcc-multilib and what to do: $(cat "$dir/out")"
+    ;;
+  no-wm)
+    mkdir "$dir/bin"
+    printf '#!/bin/sh\necho "cannot start" >&2\nexit 1\n' >"$dir/bin/openbox"
+    chmod +x "$dir/bin/openbox"
+    status=0
+    PATH=$dir/bin:$PATH bash -c 'source "$1/scripts/lib.sh"; stop_on_signals stop_desktop; start_desktop "$2"' _ "$root" "$dir" \
+      >"$dir/out" 2>&1 || status=$?
+    [ "$status" -ne 0 ] || fail "start_desktop passed without a window manager"
+    grep -q 'openbox did not start' "$dir/out" || fail "no reason given: $(cat "$dir/out")"
+    ;;
+  *) echo "usage: faults.sh own-log|second-signal|conflict|no-wm DIR" >&2; exit 2 ;;
+esac
+echo "ok $case"
+rm -rf "$dir"
