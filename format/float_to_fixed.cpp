@@ -10,6 +10,9 @@
 //     decimals (one 64-bit product gives all the fraction's digits). Default: compact when the
 //     build optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the same text for
 //     every argument.
+//   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, FloatBitsToFixed alone, without FloatToFixed, whose
+//     float argument comes in a floating-point register on most processors: for builds that have
+//     none (-mgeneral-regs-only, soft-float kernels). Not defined by default.
 #include "decimal_text.h"
 #include "digits.h"
 
@@ -368,6 +371,7 @@ char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t de
   return Fixed(bits, dest, capacity, decimals, rounding);
 }
 
+#ifndef DECIMAL_TEXT_FIXED_BITS_ONLY
 #if defined(__GNUC__) && (defined(__i386__) || (defined(__arm__) && defined(__SOFTFP__)))
 // Where a float argument is passed exactly as a uint32_t is (32-bit x86 on the stack, soft-float
 // ARM in a general register), FloatToFixed is FloatBitsToFixed's code under a second name: no
@@ -388,3 +392,4 @@ char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals
   return Fixed(decimal_text::SingleBits(value), dest, capacity, decimals, rounding);
 }
 #endif  // __GNUC__ && (__i386__ || (__arm__ && __SOFTFP__))
+#endif  // DECIMAL_TEXT_FIXED_BITS_ONLY
