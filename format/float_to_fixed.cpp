@@ -116,17 +116,20 @@ struct Number {
     return remainder;
   }
 
-  // Multiplies the fraction by ten; returns the digit carried out of it.
-  uint32_t NextDigit() noexcept {
+  // Multiplies the fraction by scale, 10 or (with 32-bit limbs) up to 10^9; returns what is
+  // carried out of it: the next digit, or the next digits as one number.
+  uint32_t NextDigits(uint32_t scale) noexcept {
     Wide carry = 0;
     for (uint32_t i = low; i < kFractionLimbs; ++i) {
-      carry += Wide{limbs[i]} * 10;
+      carry += Wide{limbs[i]} * scale;
       limbs[i] = static_cast<Limb>(carry);
       carry >>= kLimbBits;
     }
     SkipZeros();
     return static_cast<uint32_t>(carry);
   }
+
+  uint32_t NextDigit() noexcept { return NextDigits(10); }
 
   // Whether the magnitude rounds up to the next unit of the last digit taken, the fraction being
   // what lies below that digit, odd its parity.
@@ -150,6 +153,19 @@ char* Fail(char* dest, uint32_t capacity) noexcept {
 // compared so, nothing can overflow, whatever decimals is.
 bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
   return decimals < capacity && length <= capacity - 1 - decimals;
+}
+
+// Adds one to the last digit of the text that ends at end: nines become zeros up to the first
+// other digit, which goes up by one; the point is passed over. There must be such a digit.
+void CarryInto(char* end) noexcept {
+  for (char* digit = end - 1;; --digit) {
+    if (*digit == '.') continue;
+    if (*digit != '9') {
+      ++*digit;
+      return;
+    }
+    *digit = '0';
+  }
 }
 
 // The general conversion, for every argument.
@@ -218,16 +234,7 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
   }
   *p = '\0';
   if (number.RoundsUp(rounding, negative, odd)) {
-    // Nines become zeros up to the first other digit, which goes up by one: there is one, as
-    // the carry into a new leading digit was taken above.
-    for (char* digit = p - 1;; --digit) {
-      if (*digit == '.') continue;
-      if (*digit != '9') {
-        ++*digit;
-        break;
-      }
-      *digit = '0';
-    }
+    CarryInto(p);  // the carry into a new leading digit was taken above
   }
   return p;
 }
@@ -243,6 +250,58 @@ uint32_t DigitCount(uint32_t value) noexcept {
   uint32_t count = 1;
   while (count < 10 && value >= kPowersOfTen[count]) ++count;
   return count;
+}
+
+// Writes count zeros at p; returns the address after them. Spelled as a loop that a compiler
+// cannot turn into a call of memset, which a program without a C run-time does not have.
+char* Zeros(char* p, uint32_t count) noexcept {
+  for (uint32_t i = 0; i < count; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+r"(p));  // p opaque in each round: no store pattern to recognise
+#endif                      // __GNUC__ || __clang__
+    *p++ = '0';
+  }
+  return p;
+}
+
+// Writes the `count` lowest decimal digits of value at p, leading zeros included; returns the
+// address after them.
+char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
+  for (uint32_t i = count; i-- > 0; value /= 10) p[i] = static_cast<char>('0' + value % 10);
+  return p + count;
+}
+
+// The text of a value below 2^23 with more than nine decimals: the integer part as it is, the
+// fraction in the general conversion's limbs, nine digits from each multiplication by 10^9.
+// For 9 to 9999999 (all nines), where a carry could add a digit, the general conversion.
+char* LongText(uint32_t bits, bool negative, uint32_t significand, uint32_t exponent, char* dest,
+               uint32_t capacity, uint32_t decimals, uint32_t rounding) noexcept {
+  const uint32_t places = kIntegerExponent - exponent;
+  const uint32_t integer = places > kSignificandBits ? 0 : significand >> places;
+  const uint32_t integer_length = DigitCount(integer);
+  if (integer + 1 == kPowersOfTen[integer_length])
+    return General(bits, dest, capacity, decimals, rounding);
+  if (!Fits((negative ? 1u : 0u) + integer_length + 1, decimals, capacity))
+    return Fail(dest, capacity);
+  Number number;
+  number.Set(significand, exponent);
+  char* p = dest;
+  if (negative) *p++ = '-';
+  p = decimal_text::WriteDigits(integer, p);
+  *p++ = '.';
+  uint32_t left = decimals;
+  bool odd = false;
+  while (left != 0 && !number.FractionIsZero()) {
+    const uint32_t count = left < kFastDecimalsMax ? left : kFastDecimalsMax;
+    const uint32_t chunk = number.NextDigits(kPowersOfTen[count]);
+    odd = (chunk & 1) != 0;
+    p = WriteChunk(chunk, count, p);
+    left -= count;
+  }
+  p = Zeros(p, left);  // past the exact expansion
+  *p = '\0';
+  if (number.RoundsUp(rounding, negative, odd)) CarryInto(p);
+  return p;
 }
 
 // The text of a value below 2^23 at up to nine decimals: the integer part and the fraction's
@@ -271,31 +330,23 @@ char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest
     digits = 0;
     ++integer;
   }
-  const uint32_t length = (negative ? 1 : 0) + DigitCount(integer) + (decimals != 0 ? 1 : 0);
+  const uint32_t integer_length = DigitCount(integer);
+  const uint32_t length = (negative ? 1u : 0u) + integer_length + (decimals != 0 ? 1u : 0u);
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  // Each part written from its known end: no turning round.
   char* p = dest;
   if (negative) *p++ = '-';
-  p = decimal_text::WriteDigits(integer, p);
-  if (decimals == 0) return p;
-  // scale + digits has one digit more than the fraction, a 1, where the point goes.
-  decimal_text::WriteDigits(scale + digits, p);
-  *p = '.';
-  return p + 1 + decimals;
+  p = WriteChunk(integer, integer_length, p);
+  if (decimals != 0) {
+    *p++ = '.';
+    p = WriteChunk(digits, decimals, p);
+  }
+  *p = '\0';
+  return p;
 }
 
 #if defined(__SIZEOF_INT128__) || defined(_M_X64) || defined(_M_ARM64)
 #define DECIMAL_TEXT_FIXED_WIDE_DIVISION 1
-// Writes count zeros at p; returns the address after them. Spelled as a loop that a compiler
-// cannot turn into a call of memset, which a program without a C run-time does not have.
-char* Zeros(char* p, uint32_t count) noexcept {
-  for (uint32_t i = 0; i < count; ++i) {
-#if defined(__GNUC__) || defined(__clang__)
-    __asm__("" : "+r"(p));  // p opaque in each round: no store pattern to recognise
-#endif                      // __GNUC__ || __clang__
-    *p++ = '0';
-  }
-  return p;
-}
 
 // The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors,
 // which divide 64 bits by a constant with one multiplication: in chunks of nine digits, each the
@@ -328,11 +379,7 @@ char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* des
   char* p = dest;
   if (negative) *p++ = '-';
   p = decimal_text::WriteDigits(chunks[--count], p);
-  while (count-- > 0) {
-    uint32_t chunk = chunks[count];
-    for (uint32_t i = 9; i-- > 0; chunk /= 10) p[i] = static_cast<char>('0' + chunk % 10);
-    p += 9;
-  }
+  while (count-- > 0) p = WriteChunk(chunks[count], 9, p);
   if (decimals != 0) {
     *p++ = '.';
     p = Zeros(p, decimals);
@@ -352,9 +399,13 @@ char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
   const bool negative = (bits & kSignBit) != 0;
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
   const uint32_t significand = (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0);
+  const uint32_t least =
+      exponent != 0 ? exponent : 1;  // subnormals' scale is the smallest normal's
   if (exponent < kIntegerExponent && decimals <= kFastDecimalsMax)
-    return SmallText(negative, significand, kIntegerExponent - (exponent != 0 ? exponent : 1), dest,
-                     capacity, decimals, rounding);
+    return SmallText(negative, significand, kIntegerExponent - least, dest, capacity, decimals,
+                     rounding);
+  if (exponent < kIntegerExponent)
+    return LongText(bits, negative, significand, least, dest, capacity, decimals, rounding);
 #ifdef DECIMAL_TEXT_FIXED_WIDE_DIVISION
   if (exponent >= kIntegerExponent && exponent != kExponentMask)
     return IntegerText(negative, significand, exponent - kIntegerExponent, dest, capacity,
