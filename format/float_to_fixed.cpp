@@ -24,6 +24,14 @@
 #endif  // __OPTIMIZE_SIZE__
 #endif  // DECIMAL_TEXT_FIXED_METHOD
 
+// In size-optimised builds by GCC or Clang the digit step stays one routine: its two callers, the
+// test for a carry into a new digit and the writing, would otherwise each get a copy of it.
+#if defined(__OPTIMIZE_SIZE__) && (defined(__GNUC__) || defined(__clang__))
+#define DECIMAL_TEXT_FIXED_OUT_OF_LINE __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_OUT_OF_LINE
+#endif  // __OPTIMIZE_SIZE__ && (__GNUC__ || __clang__)
+
 namespace {
 
 // The general conversion's limbs: half the width of the processor's widest multiplication, whose
@@ -118,7 +126,7 @@ struct Number {
 
   // Multiplies the fraction by scale, 10 or (with 32-bit limbs) up to 10^9; returns what is
   // carried out of it: the next digit, or the next digits as one number.
-  uint32_t NextDigits(uint32_t scale) noexcept {
+  DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t NextDigits(uint32_t scale) noexcept {
     Wide carry = 0;
     for (uint32_t i = low; i < kFractionLimbs; ++i) {
       carry += Wide{limbs[i]} * scale;
