@@ -36,7 +36,8 @@ X86_VECTOR_INTEGER = set("""
     pextrd pextrq pcmpeqb pcmpeqw pcmpeqd pcmpeqq pcmpgtb pcmpgtw pcmpgtd pmovmskb pminub pmaxub
     pminud pmaxud pminsd pmaxsd pmovzxbw pmovzxwd pmovzxdq palignr pbroadcastb pbroadcastd
     pbroadcastq vzeroupper
-""".split())
+    xorps xorpd andps andpd andnps andnpd orps orpd
+""".split())  # the last line: bitwise operations, which Clang uses to zero a register
 X86_VECTOR_OPERAND = re.compile(r"%[xyz]mm")
 X86_FLOATING = re.compile(r"^(f|ldmxcsr|stmxcsr|emms)")
 X86_FLOATING_OPERAND = re.compile(r"%st\b|%mm[0-7]")
