@@ -139,6 +139,14 @@ struct Number {
 
   uint32_t NextDigit() noexcept { return NextDigits(10); }
 
+  // Whether the fraction rounds up to one at `decimals` places: all its digits there are nines,
+  // and what lies below them rounds up. Takes those digits: the caller builds the number anew.
+  bool RoundsToOne(uint32_t decimals, uint32_t rounding, bool negative) noexcept {
+    uint32_t i = 0;
+    while (i < decimals && NextDigit() == 9) ++i;
+    return i == decimals && RoundsUp(rounding, negative, true);
+  }
+
   // Whether the magnitude rounds up to the next unit of the last digit taken, the fraction being
   // what lies below that digit, odd its parity.
   bool RoundsUp(uint32_t rounding, bool negative, bool odd) const noexcept {
@@ -212,9 +220,7 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
     // fraction's expansion ends within 20 digits, so this stops by then; the number is built
     // anew for the digits to write.
     if (nines) {
-      uint32_t i = 0;
-      while (i < decimals && number.NextDigit() == 9) ++i;
-      nines = i == decimals && number.RoundsUp(rounding, negative, true);
+      nines = number.RoundsToOne(decimals, rounding, negative);
       number.Set(significand, exponent);
     }
   }
@@ -281,21 +287,32 @@ char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
 
 // The text of a value below 2^23 with more than nine decimals: the integer part as it is, the
 // fraction in the general conversion's limbs, nine digits from each multiplication by 10^9.
-// For 9 to 9999999 (all nines), where a carry could add a digit, the general conversion.
-char* LongText(uint32_t bits, bool negative, uint32_t significand, uint32_t exponent, char* dest,
+char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* dest,
                uint32_t capacity, uint32_t decimals, uint32_t rounding) noexcept {
   const uint32_t places = kIntegerExponent - exponent;
   const uint32_t integer = places > kSignificandBits ? 0 : significand >> places;
   const uint32_t integer_length = DigitCount(integer);
-  if (integer + 1 == kPowersOfTen[integer_length])
-    return General(bits, dest, capacity, decimals, rounding);
-  if (!Fits((negative ? 1u : 0u) + integer_length + 1, decimals, capacity))
-    return Fail(dest, capacity);
   Number number;
   number.Set(significand, exponent);
+  // All nines (9 to 9999999): the fraction may round up to one, a digit more, as in General.
+  bool carries = false;
+  if (integer + 1 == kPowersOfTen[integer_length]) {
+    carries = number.RoundsToOne(decimals, rounding, negative);
+    number.Set(significand, exponent);
+  }
+  if (!Fits((negative ? 1u : 0u) + (carries ? 1u : 0u) + integer_length + 1, decimals, capacity))
+    return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
-  p = decimal_text::WriteDigits(integer, p);
+  if (carries) {
+    *p++ = '1';
+    p = Zeros(p, integer_length);
+    *p++ = '.';
+    p = Zeros(p, decimals);
+    *p = '\0';
+    return p;
+  }
+  p = WriteChunk(integer, integer_length, p);
   *p++ = '.';
   uint32_t left = decimals;
   bool odd = false;
@@ -413,7 +430,7 @@ char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
     return SmallText(negative, significand, kIntegerExponent - least, dest, capacity, decimals,
                      rounding);
   if (exponent < kIntegerExponent)
-    return LongText(bits, negative, significand, least, dest, capacity, decimals, rounding);
+    return LongText(negative, significand, least, dest, capacity, decimals, rounding);
 #ifdef DECIMAL_TEXT_FIXED_WIDE_DIVISION
   if (exponent >= kIntegerExponent && exponent != kExponentMask)
     return IntegerText(negative, significand, exponent - kIntegerExponent, dest, capacity,
