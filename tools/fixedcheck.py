@@ -20,7 +20,7 @@ import sys
 
 # What counts as floating point, for each ARCH: x87, MMX and MXCSR access, and every SSE or AVX
 # instruction on an xmm, ymm or zmm register but the data moves and integer operations listed; on
-# AArch64 every FP instruction (f..., bf..., scvtf, ucvtf) but fmov from register to register, and
+# AArch64 every FP instruction (f..., the bf16 ones, scvtf, ucvtf) but fmov from register to register, and
 # FPCR or FPSR access; on ARM every VFP or NEON instruction with a floating-point type, conversion,
 # or access to FPSCR. Vector data moves and integer arithmetic are allowed: a compiler uses them to
 # zero or copy a few bytes, or to turn several digits into characters at once. They raise no
@@ -41,7 +41,7 @@ X86_VECTOR_INTEGER = set("""
 X86_VECTOR_OPERAND = re.compile(r"%[xyz]mm")
 X86_FLOATING = re.compile(r"^(f|ldmxcsr|stmxcsr|emms)")
 X86_FLOATING_OPERAND = re.compile(r"%st\b|%mm[0-7]")
-AARCH64_FLOATING = re.compile(r"^(f|bf|scvtf|ucvtf)|\bfp(cr|sr)\b")
+AARCH64_FLOATING = re.compile(r"^(f|bfcvt|bfml|bfmmla|bfdot|scvtf|ucvtf)|\bfp(cr|sr)\b")
 AARCH64_REGISTER_MOVE = re.compile(r"^fmov\s+[wxsdhq][0-9]+,\s*[wxsdhq][0-9]+$")
 ARM_FLOATING = re.compile(r"^(v[a-z]*\.f(16|32|64)|vcvt|vmrs|vmsr|vsqrt|vdiv|vnm|vfm|vfnm|f[a-z]+[sdx]\b)"
                           r"|\bfpscr\b")
