@@ -10,7 +10,7 @@ For each object, or each member of an archive, whose name holds "float_to_fixed"
     __aeabi_uldivmod, __muldi3), or a C library call (memset, memcpy), that a program without a
     run-time does not have.
 With --stack-usage FILE (once per file) and --stack-limit N, also reads GCC's -fstack-usage
-reports and fails on a dynamic frame, or when one file's frames add up to more than N bytes.
+reports and fails on an unbounded frame, or when one file's frames add up to more than N bytes.
 Exits 1 on any failure, and prints each one.
 """
 import argparse
@@ -128,7 +128,7 @@ def check_symbols(nm, path):
 
 def check_stack(reports, limit):
     """Each report's frames added up: a bound on any chain of calls among its functions, as none
-    of them recurses. Fails above limit, and on any dynamic frame."""
+    of them recurses. Fails above limit, and on any frame without a bound."""
     failures, largest = [], 0
     for report in reports:
         total = 0
@@ -136,7 +136,8 @@ def check_stack(reports, limit):
             for line in lines:
                 where, size, kind = line.rstrip("\n").rsplit("\t", 2)
                 total += int(size)
-                if kind != "static":
+                # "dynamic,bounded" (pushes of arguments, in -Oz code) is bounded by the figure.
+                if kind not in ("static", "dynamic,bounded"):
                     failures.append(f"{where}: {size} bytes of stack, {kind}")
         largest = max(largest, total)
         if total > limit:
