@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: BSL-1.0
-// The methods that UIntToText and IntPow stand for, written once here and compiled into every
-// object that needs them with internal linkage. FloatToText uses these copies, not the public
-// routines: its results can then not be changed by a program or another library that defines a
-// routine of the same name (the names are short and global), a shared library binds them
-// internally with no symbol to interpose, and a static link pulls only the routines a program
-// calls. Internal to the library: not installed.
+// The methods that UIntToText and IntPow stand for, and the reading of a float's encoding, written
+// once here and compiled into every object that needs them with internal linkage. FloatToText and
+// FloatToFixed use these copies, not the public routines: its results can then not be changed by a
+// program or another library that defines a routine of the same name (the names are short and
+// global), a shared library binds them internally with no symbol to interpose, and a static link
+// pulls only the routines a program calls. Internal to the library: not installed.
 #ifndef DECIMAL_TEXT_DIGITS_H
 #define DECIMAL_TEXT_DIGITS_H
 
