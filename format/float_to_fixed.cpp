@@ -257,6 +257,7 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
 constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr uint32_t kFastDecimalsMax = 9;    // the fraction's digits then fit in 32 bits
+constexpr uint32_t kChunkDigits = 9;        // 10^9 is the largest power of ten below 2^32
 constexpr uint32_t kIntegerExponent = 150;  // from 2^23 up every single is an integer
 
 // The number of decimal digits of value.
@@ -281,6 +282,19 @@ char* Zeros(char* p, uint32_t count) noexcept {
 // Writes the `count` lowest decimal digits of value at p, leading zeros included; returns the
 // address after them.
 char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
+  if (count == kChunkDigits) {
+    // Nine digits front to back from value / 10^8 in fixed point with 57 bits of fraction: the
+    // digit is the integer part, and ten times what is left gives the next one. Exact for every
+    // value below 10^9 (ceil(2^57 / 10^8) errs by under 2^-57 * 0.25 * 10^9 per unit, and no
+    // step brings that to a digit's boundary: checked on all of them). Each step waits only on a
+    // multiplication by ten, where a division by ten would wait on a full product.
+    constexpr uint64_t kScaled = 1441151881;  // ceil(2^57 / 10^8)
+    constexpr uint64_t kMask = (uint64_t{1} << 57) - 1;
+    uint64_t fixed = value * kScaled;
+    for (uint32_t i = 0; i < kChunkDigits; ++i, fixed = (fixed & kMask) * 10)
+      p[i] = static_cast<char>('0' + (fixed >> 57));
+    return p + kChunkDigits;
+  }
   for (uint32_t i = count; i-- > 0; value /= 10) p[i] = static_cast<char>('0' + value % 10);
   return p + count;
 }
@@ -317,7 +331,7 @@ char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* des
   uint32_t left = decimals;
   bool odd = false;
   while (left != 0 && !number.FractionIsZero()) {
-    const uint32_t count = left < kFastDecimalsMax ? left : kFastDecimalsMax;
+    const uint32_t count = left < kChunkDigits ? left : kChunkDigits;
     const uint32_t chunk = number.NextDigits(kPowersOfTen[count]);
     odd = (chunk & 1) != 0;
     p = WriteChunk(chunk, count, p);
@@ -404,7 +418,7 @@ char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* des
   char* p = dest;
   if (negative) *p++ = '-';
   p = decimal_text::WriteDigits(chunks[--count], p);
-  while (count-- > 0) p = WriteChunk(chunks[count], 9, p);
+  while (count-- > 0) p = WriteChunk(chunks[count], kChunkDigits, p);
   if (decimals != 0) {
     *p++ = '.';
     p = Zeros(p, decimals);
