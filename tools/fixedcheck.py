@@ -9,8 +9,9 @@ For each object, or each member of an archive, whose name holds "float_to_fixed"
     table and the i386 PIC thunks) and _fltused: a helper routine of the compiler's run-time (__udivdi3,
     __aeabi_uldivmod, __muldi3), or a C library call (memset, memcpy), that a program without a
     run-time does not have.
-With --stack-usage FILE (once per file) and --stack-limit N, also reads GCC's -fstack-usage
-reports and fails on an unbounded frame, or when one file's frames add up to more than N bytes.
+With --call-graph FILE (once per file) and --stack-limit N, also reads GCC's call graphs with
+their frames (-fcallgraph-info=su) and fails on an unbounded frame, or when the deepest chain of
+calls takes more than N bytes of stack.
 Exits 1 on any failure, and prints each one.
 """
 import argparse
@@ -126,23 +127,44 @@ def check_symbols(nm, path):
     return failures
 
 
-def check_stack(reports, limit):
-    """Each report's frames added up: a bound on any chain of calls among its functions, as none
-    of them recurses. Fails above limit, and on any frame without a bound."""
-    failures, largest = [], 0
-    for report in reports:
-        total = 0
-        with open(report) as lines:
+NODE = re.compile(r'^node: \{ title: "([^"]+)" label: ".*\\n([0-9]+) bytes \(([a-z,]+)\)" \}$')
+EDGE = re.compile(r'^edge: \{ sourcename: "([^"]+)" targetname: "([^"]+)"')
+
+
+def check_stack(graphs, limit):
+    """The deepest chain of calls in each of GCC's call graphs (-fcallgraph-info=su): the frames
+    along it added up, which none of the routines' calls can exceed (none recurses; a call out
+    of the graph fails the symbol check). Fails above limit, and on a frame without a bound."""
+    failures, deepest = [], 0
+    for graph in graphs:
+        frames, calls = {}, {}
+        with open(graph) as lines:
             for line in lines:
-                where, size, kind = line.rstrip("\n").rsplit("\t", 2)
-                total += int(size)
-                # "dynamic,bounded" (pushes of arguments, in -Oz code) is bounded by the figure.
-                if kind not in ("static", "dynamic,bounded"):
-                    failures.append(f"{where}: {size} bytes of stack, {kind}")
-        largest = max(largest, total)
-        if total > limit:
-            failures.append(f"{report}: {total} bytes of stack in all")
-    return failures, largest
+                node, edge = NODE.match(line), EDGE.match(line)
+                if node:
+                    frames[node.group(1)] = int(node.group(2))
+                    # "dynamic,bounded" (pushes of arguments, in -Oz code) is bounded by the figure.
+                    if node.group(3) not in ("static", "dynamic,bounded"):
+                        failures.append(f"{graph}: {node.group(1)}: {node.group(3)} stack")
+                elif edge:
+                    calls.setdefault(edge.group(1), set()).add(edge.group(2))
+        depth = {}
+
+        def chain(function, seen=()):
+            if function in seen:
+                failures.append(f"{graph}: {function} recurses")
+                return 0
+            if function not in depth:
+                depth[function] = frames.get(function, 0) + max(
+                    (chain(callee, seen + (function,)) for callee in calls.get(function, ())),
+                    default=0)
+            return depth[function]
+
+        most = max((chain(function) for function in frames), default=0)
+        deepest = max(deepest, most)
+        if most > limit:
+            failures.append(f"{graph}: {most} bytes of stack on the deepest chain of calls")
+    return failures, deepest
 
 
 def main():
@@ -150,7 +172,7 @@ def main():
     parser.add_argument("--objdump", required=True)
     parser.add_argument("--nm", required=True)
     parser.add_argument("--arch", required=True, choices=sorted(ANNOTATIONS))
-    parser.add_argument("--stack-usage", action="append", default=[])
+    parser.add_argument("--call-graph", action="append", default=[])
     parser.add_argument("--stack-limit", type=int, default=256)
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
@@ -159,8 +181,8 @@ def main():
         code_failures, count = check_code(args.objdump, args.arch, path)
         failures += code_failures + check_symbols(args.nm, path)
         print(f"{path}: {count} instructions")
-    if args.stack_usage:
-        stack_failures, largest = check_stack(args.stack_usage, args.stack_limit)
+    if args.call_graph:
+        stack_failures, largest = check_stack(args.call_graph, args.stack_limit)
         failures += stack_failures
         print(f"stack: at most {largest} bytes (limit {args.stack_limit})")
     for failure in failures:
