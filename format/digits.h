@@ -50,6 +50,20 @@ inline char* WriteDigits(uint32_t value, char* dest) {
   return end;
 }
 
+// The 32-bit encoding of a single-precision value, read as an integer: no floating-point load,
+// which on the x87 would raise the denormal flag for a subnormal and the invalid flag for a
+// signalling NaN (and quiet it). On 32-bit x86 the argument lies on the stack, and Clang would
+// copy it through the x87 (flds, fstps) to reinterpret it: one integer load from its place instead.
+#if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
+inline uint32_t SingleBits(const float& value) {
+  uint32_t bits;
+  __asm__("movl %1, %0" : "=r"(bits) : "m"(value));  // the four bytes of value into a register
+  return bits;
+}
+#else
+inline uint32_t SingleBits(const float& value) { return __builtin_bit_cast(uint32_t, value); }
+#endif
+
 // base to the power exponent, each product wrapping modulo 2^32; 1 for exponent 0.
 inline uint32_t Power(uint32_t base, uint32_t exponent) {
   // Unsigned arithmetic wraps modulo 2^32 by definition; signed overflow would be undefined.

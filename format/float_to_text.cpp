@@ -12,19 +12,7 @@ constexpr uint32_t kMaxDecimals = 9;             // 10^9 is the largest power of
 constexpr uint32_t kTwoTo32Bits = 0x4F800000u;   // encoding of 2^32
 constexpr uint32_t kInfinityBits = 0x7F800000u;  // encoding of +infinity
 
-// The 32-bit encoding of a single-precision value, read as an integer: no floating-point load,
-// which on the x87 would raise the denormal flag for a subnormal and the invalid flag for a
-// signalling NaN (and quiet it). On 32-bit x86 the argument lies on the stack, and Clang would
-// copy it through the x87 (flds, fstps) to reinterpret it: one integer load from its place instead.
-#if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
-inline uint32_t SingleBits(const float& value) {
-  uint32_t bits;
-  __asm__("movl %1, %0" : "=r"(bits) : "m"(value));  // the four bytes of value into a register
-  return bits;
-}
-#else
-inline uint32_t SingleBits(const float& value) { return __builtin_bit_cast(uint32_t, value); }
-#endif
+using decimal_text::SingleBits;
 
 // The integer part of a value in [0, 2^32) and its fraction digits for a scale of 10^0 to 10^9:
 // scale times the fraction, rounded to single precision (nearest, ties to even), truncated.

@@ -26,13 +26,14 @@ declare -A PACKAGES=(
   [display]="xvfb xdotool imagemagick x11-utils openbox fonts-dejavu-core"
   [bench]="libbenchmark-dev libfmt-dev"
   [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
+  [cortex-m0]="gcc-arm-none-eabi"  # FloatToFixed's size on a Cortex-M0, linked with its libgcc
 )
 
 # preset_groups PRESET: prints the package groups that building and testing PRESET needs.
 preset_groups() {
   case $1 in
-    host | host-sanitize) echo build bench ;;
-    host-clang) echo build clang bench ;;
+    host | host-sanitize) echo build bench cortex-m0 ;;
+    host-clang) echo build clang bench cortex-m0 ;;
     host-x87 | host-x87-sanitize) echo build x87 ;;
     host-x87-clang) echo build x87 clang ;;
     linux-*-clang) echo build cross clang ;;
