@@ -9,7 +9,9 @@ set(cases
   "--threads|100000" "--only|floats" "--rounding|nearer" "--x87-precision|32" "--step" "--frm|1"
   # ranges without an input: the float encodings end below 0x4F800000, 2^32
   "--from|0x4F800000" "--only|float|--from|0x4F800000" "--from|0x40000000|--to|0x3F000000"
-  "--only|uint|--from|7|--to|7")
+  "--only|uint|--from|7|--to|7"
+  # FloatToFixed's sweeps: their names, and the seed below 2^64
+  "--only|fixeds" "--seed|-1" "--seed|18446744073709551616" "--seed|0x1p3" "--seed")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" args "${case}")
   execute_process(COMMAND ${SWEEP} ${args} RESULT_VARIABLE result OUTPUT_VARIABLE output

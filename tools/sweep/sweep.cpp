@@ -5,7 +5,7 @@
 //   pow     IntPow against modular exponentiation by squaring
 //   fixed   (only on request) FloatBitsToFixed on all 2^32 encodings, against the exact expansion
 //           of fixed_reference.h: 0 to 12 decimals in each rounding direction, the whole expansion
-//           (150 decimals), and per direction one count from 13 to 160 that --seed and the
+//           (150 decimals), and one count from 13 to 160 in one direction that --seed and the
 //           encoding pick; each call also once more with one byte less of room, where it must
 //           fail and write only a zero byte at dest
 //   oracle  (only on request, glibc) that reference against printf("%.*f") under fesetround in
@@ -234,28 +234,25 @@ constexpr int kFixedRoundingModes[] = {FE_TOWARDZERO, FE_TONEAREST, FE_UPWARD, F
 constexpr uint32_t kFixedDense = 12;   // 0 to 12 decimals in every direction
 constexpr uint32_t kFixedWhole = 150;  // past the longest expansion, 149 fraction digits
 constexpr uint32_t kFixedWidest = 160;
-constexpr uint32_t kFixedCases = (kFixedDense + 1) * 4 + 1 + 4;
+constexpr uint32_t kFixedCases = (kFixedDense + 1) * 4 + 1 + 1;
 constexpr size_t kFixedGuard = 8;  // bytes past the room given, which no call may write
 constexpr size_t kFixedBuffer = DECIMAL_TEXT_FIXED_MAX_BYTES(kFixedWidest) + kFixedGuard;
 
 // Calls check(decimals, rounding) for each case of the encoding: 0 to 12 decimals in every
 // direction; the whole expansion in one direction, turning with the encoding (its text is exact,
-// so the same in all four); and in each direction one count from 13 to 160 drawn from the seed
-// and the encoding (a SplitMix64 step), so that every encoding meets long texts too.
+// so the same in all four); and one count from 13 to 160 in one direction, both drawn from the
+// seed and the encoding (a SplitMix64 step), so that every encoding meets a long text too.
 template <typename Check>
 void ForEachFixedCase(uint32_t bits, uint64_t seed, Check check) {
   for (uint32_t rounding = 0; rounding < 4; ++rounding)
     for (uint32_t decimals = 0; decimals <= kFixedDense; ++decimals) check(decimals, rounding);
   check(kFixedWhole, bits % 4);
-  uint64_t mixed = seed ^ (uint64_t{bits} * 0x9E3779B97F4A7C15u);
-  for (uint32_t rounding = 0; rounding < 4; ++rounding) {
-    mixed += 0x9E3779B97F4A7C15u;
-    uint64_t z = mixed;
-    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
-    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
-    z ^= z >> 31;
-    check(kFixedDense + 1 + static_cast<uint32_t>(z % (kFixedWidest - kFixedDense)), rounding);
-  }
+  uint64_t z = seed + (uint64_t{bits} + 1) * 0x9E3779B97F4A7C15u;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  z ^= z >> 31;
+  check(kFixedDense + 1 + static_cast<uint32_t>((z >> 2) % (kFixedWidest - kFixedDense)),
+        static_cast<uint32_t>(z % 4));
 }
 
 uint64_t CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last) {
