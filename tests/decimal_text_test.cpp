@@ -307,4 +307,295 @@ INSTANTIATE_TEST_SUITE_P(OutOfRange, FloatToTextTest,
                          testing::Combine(testing::ValuesIn(kOutOfRangeCases),
                                           testing::ValuesIn(AllEnvironments())));
 
+// ---- FloatToFixed and FloatBitsToFixed ------------------------------------------------------
+
+#if defined(__i386__) && defined(__GNUC__)
+// FloatToFixed handed a value's bits with integer moves, as FloatBitsToText does for FloatToText:
+// GCC would copy a float argument through the x87, quieting a signalling NaN.
+extern "C" char* FloatToFixedOfBits(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                                    uint32_t rounding) __asm__(SWEEP_SYMBOL(__USER_LABEL_PREFIX__,
+                                                                            FloatToFixed));
+#else
+char* FloatToFixedOfBits(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                         uint32_t rounding) {
+  return FloatToFixed(FromBits(bits), dest, capacity, decimals, rounding);
+}
+#endif
+
+using FixedRoutine = char* (*)(uint32_t, char*, uint32_t, uint32_t, uint32_t);
+struct NamedRoutine {
+  const char* name;
+  FixedRoutine call;
+};
+const NamedRoutine kFixedRoutines[] = {{"FloatBitsToFixed", FloatBitsToFixed},
+                                       {"FloatToFixed", FloatToFixedOfBits}};
+constexpr uint32_t kRoundings[] = {DECIMAL_TEXT_TOWARD_ZERO, DECIMAL_TEXT_NEAREST_EVEN,
+                                   DECIMAL_TEXT_UPWARD, DECIMAL_TEXT_DOWNWARD};
+
+// What one call did: the offset of the returned pointer (-1 for null) and the bytes of the buffer
+// it was given, capacity of them and a guard byte after; prefilled with the marker.
+struct FixedCall {
+  long end;
+  std::string bytes;
+};
+FixedCall CallFixed(FixedRoutine call, uint32_t bits, uint32_t capacity, uint32_t decimals,
+                    uint32_t rounding) {
+  std::string bytes(capacity + 1, kMarker);
+  char* const end = call(bits, &bytes[0], capacity, decimals, rounding);
+  return {end == nullptr ? -1 : static_cast<long>(end - &bytes[0]), bytes};
+}
+
+// Each row holds the text in each direction, toward zero, nearest, upward and downward, or one
+// text for all four when the row is exact.
+struct FixedCase {
+  uint32_t bits;
+  uint32_t decimals;
+  const char* text[4];
+  const char* Text(uint32_t rounding) const {
+    return text[1] == nullptr ? text[0] : text[rounding];
+  }
+};
+std::ostream& operator<<(std::ostream& out, const FixedCase& c) {
+  return out << std::hex << "0x" << c.bits << std::dec << " at " << c.decimals;
+}
+
+class FloatToFixedTest : public testing::TestWithParam<std::tuple<FixedCase, Environment>> {};
+
+// In each direction, through both routines: the text and its terminator at exactly enough
+// capacity with the guard byte after untouched, and at one byte less a failure that writes only
+// the zero byte at dest; the floating-point state as it was, and nothing raised or trapped with
+// every exception unmasked.
+TEST_P(FloatToFixedTest, WritesExactTextInEachDirection) {
+  const FixedCase& c = std::get<0>(GetParam());
+  const ScopedEnvironment environment(std::get<1>(GetParam()));
+  for (const NamedRoutine& routine : kFixedRoutines) {
+    for (uint32_t rounding : kRoundings) {
+      SCOPED_TRACE(testing::Message() << routine.name << ", rounding " << rounding);
+      const std::string text = c.Text(rounding);
+      const auto length = static_cast<uint32_t>(text.size());
+      const FpState state = ReadFpState();
+      const FixedCall fits = CallFixed(routine.call, c.bits, length + 1, c.decimals, rounding);
+      EXPECT_EQ(ReadFpState(), state);
+      EXPECT_EQ(fits.end, static_cast<long>(length));
+      EXPECT_EQ(fits.bytes, text + '\0' + kMarker);
+      const FixedCall short_by_one = CallFixed(routine.call, c.bits, length, c.decimals, rounding);
+      EXPECT_EQ(short_by_one.end, -1);
+      EXPECT_EQ(short_by_one.bytes, '\0' + std::string(length, kMarker));
+      for (bool flushing : {false, true}) {
+        FixedCall strict;
+        const auto states = AroundStrictly(flushing, [&] {
+          strict = CallFixed(routine.call, c.bits, length + 1, c.decimals, rounding);
+        });
+        EXPECT_EQ(states.second, states.first) << (flushing ? "FTZ and DAZ on" : "FTZ and DAZ off");
+        EXPECT_EQ(strict.bytes, fits.bytes);
+      }
+    }
+  }
+}
+
+// Expected texts are glibc's printf("%.*f", decimals, (double)value) under fesetround.
+const FixedCase kFixedCases[] = {
+    {0x00000000u, 2, {"0.00"}},                              // 0
+    {0x00000000u, 0, {"0"}},                                 // 0
+    {0x80000000u, 2, {"-0.00"}},                             // -0
+    {0x80000000u, 0, {"-0"}},                                // -0
+    {0x00000001u, 0, {"0", "0", "1", "0"}},                  // 2^-149
+    {0x00000001u, 2, {"0.00", "0.00", "0.01", "0.00"}},      // 2^-149
+    {0x80000001u, 2, {"-0.00", "-0.00", "-0.00", "-0.01"}},  // -2^-149
+    // 2^-149 whole
+    {0x00000001u,
+     149,
+     {"0.00000000000000000000000000000000000000000000140129846432481707092372"
+      "9583289916131280261941876515771757068283889791082685860601486638188362"
+      "12158203125"}},
+    // 2^-149 whole
+    {0x00000001u,
+     150,
+     {"0.00000000000000000000000000000000000000000000140129846432481707092372"
+      "9583289916131280261941876515771757068283889791082685860601486638188362"
+      "121582031250"}},
+    // 2^-149
+    {0x00000001u,
+     148,
+     {"0.00000000000000000000000000000000000000000000140129846432481707092372"
+      "9583289916131280261941876515771757068283889791082685860601486638188362"
+      "1215820312",
+      "0.00000000000000000000000000000000000000000000140129846432481707092372"
+      "9583289916131280261941876515771757068283889791082685860601486638188362"
+      "1215820312",
+      "0.00000000000000000000000000000000000000000000140129846432481707092372"
+      "9583289916131280261941876515771757068283889791082685860601486638188362"
+      "1215820313",
+      "0.00000000000000000000000000000000000000000000140129846432481707092372"
+      "9583289916131280261941876515771757068283889791082685860601486638188362"
+      "1215820312"}},
+    // 2^-149
+    {0x00000001u,
+     45,
+     {"0.000000000000000000000000000000000000000000001",
+      "0.000000000000000000000000000000000000000000001",
+      "0.000000000000000000000000000000000000000000002",
+      "0.000000000000000000000000000000000000000000001"}},
+    // -2^-149
+    {0x80000001u,
+     148,
+     {"-0.0000000000000000000000000000000000000000000014012984643248170709237"
+      "2958328991613128026194187651577175706828388979108268586060148663818836"
+      "21215820312",
+      "-0.0000000000000000000000000000000000000000000014012984643248170709237"
+      "2958328991613128026194187651577175706828388979108268586060148663818836"
+      "21215820312",
+      "-0.0000000000000000000000000000000000000000000014012984643248170709237"
+      "2958328991613128026194187651577175706828388979108268586060148663818836"
+      "21215820312",
+      "-0.0000000000000000000000000000000000000000000014012984643248170709237"
+      "2958328991613128026194187651577175706828388979108268586060148663818836"
+      "21215820313"}},
+    // largest subnormal
+    {0x007FFFFFu,
+     40,
+     {"0.0000000000000000000000000000000000000117", "0.0000000000000000000000000000000000000118",
+      "0.0000000000000000000000000000000000000118", "0.0000000000000000000000000000000000000117"}},
+    // largest subnormal whole
+    {0x007FFFFFu,
+     149,
+     {"0.00000000000000000000000000000000000001175494210692441075487029444849"
+      "2873488270524287458933338571745305715888704756189042655023513361811637"
+      "87841796875"}},
+    // smallest normal
+    {0x00800000u,
+     38,
+     {"0.00000000000000000000000000000000000001", "0.00000000000000000000000000000000000001",
+      "0.00000000000000000000000000000000000002", "0.00000000000000000000000000000000000001"}},
+    {0x7F7FFFFFu, 0, {"340282346638528859811704183484516925440"}},       // FLT_MAX
+    {0x7F7FFFFFu, 2, {"340282346638528859811704183484516925440.00"}},    // FLT_MAX
+    {0xFF7FFFFFu, 1, {"-340282346638528859811704183484516925440.0"}},    // -FLT_MAX
+    {0x4B7FFFFFu, 1, {"16777215.0"}},                                    // 2^24-1
+    {0x4B800000u, 1, {"16777216.0"}},                                    // 2^24
+    {0x4B800001u, 0, {"16777218"}},                                      // 2^24+2
+    {0x4AFFFFFFu, 0, {"8388607", "8388608", "8388608", "8388607"}},      // 8388607.5
+    {0x4AFFFFFDu, 0, {"8388606", "8388606", "8388607", "8388606"}},      // 8388606.5
+    {0x4F800000u, 0, {"4294967296"}},                                    // 2^32
+    {0x501502F9u, 3, {"10000000000.000"}},                               // 1e10
+    {0x411FEB85u, 2, {"9.99", "9.99", "10.00", "9.99"}},                 // 9.995
+    {0x411FEF9Eu, 2, {"9.99", "10.00", "10.00", "9.99"}},                // 9.996
+    {0xC11FEF9Eu, 2, {"-9.99", "-10.00", "-9.99", "-10.00"}},            // -9.996
+    {0x4479FFFEu, 3, {"999.999", "1000.000", "1000.000", "999.999"}},    // 999.9999
+    {0x3F7FFFFEu, 6, {"0.999999", "1.000000", "1.000000", "0.999999"}},  // 0.9999999
+    {0x42C7FAE1u, 1, {"99.9", "100.0", "100.0", "99.9"}},                // 99.99
+    {0x3F000000u, 0, {"0", "0", "1", "0"}},                              // 0.5
+    {0x3FC00000u, 0, {"1", "2", "2", "1"}},                              // 1.5
+    {0x40200000u, 0, {"2", "2", "3", "2"}},                              // 2.5
+    {0xBF000000u, 0, {"-0", "-0", "-0", "-1"}},                          // -0.5
+    {0x3E000000u, 2, {"0.12", "0.12", "0.13", "0.12"}},                  // 0.125
+    {0x3EC00000u, 2, {"0.37", "0.38", "0.38", "0.37"}},                  // 0.375
+    {0xBE000000u, 2, {"-0.12", "-0.12", "-0.12", "-0.13"}},              // -0.125
+    {0x3B83126Fu, 2, {"0.00", "0.00", "0.01", "0.00"}},                  // 0.004
+    {0xBA83126Fu, 2, {"-0.00", "-0.00", "-0.00", "-0.01"}},              // -0.001
+    {0xBECCCCCDu, 0, {"-0", "-0", "-0", "-1"}},                          // -0.4
+    {0x406C902Eu, 2, {"3.69", "3.70", "3.70", "3.69"}},                  // 3.69
+    {0x3DCCCCCDu, 30, {"0.100000001490116119384765625000"}},             // 0.1
+    // 1e-7
+    {0x33D6BF95u,
+     20,
+     {"0.00000010000000116860", "0.00000010000000116861", "0.00000010000000116861",
+      "0.00000010000000116860"}},
+    {0x42F6E979u, 5, {"123.45600", "123.45600", "123.45601", "123.45600"}},          // 123.456
+    {0x3E99999Au, 9, {"0.300000011", "0.300000012", "0.300000012", "0.300000011"}},  // 0.3
+    {0x7F800000u, 2, {"inf"}},                                                       // inf
+    {0xFF800000u, 0, {"-inf"}},                                                      // -inf
+    {0x7FC00000u, 2, {"nan"}},                                                       // nan
+    {0xFFC00000u, 3, {"-nan"}},                                                      // -nan
+    {0x7F800001u, 1, {"nan"}},   // signalling nan
+    {0xFFBFFFFFu, 0, {"-nan"}},  // -signalling nan
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, FloatToFixedTest,
+                         testing::Combine(testing::ValuesIn(kFixedCases),
+                                          testing::ValuesIn(AllEnvironments())));
+
+// The capacity around what the text needs, and arguments that must fail whatever the capacity.
+struct CapacityCase {
+  uint32_t bits;
+  uint32_t decimals;
+  uint32_t rounding;
+  uint32_t capacity;
+  const char* text;  // null: the call fails
+};
+std::ostream& operator<<(std::ostream& out, const CapacityCase& c) {
+  return out << std::hex << "0x" << c.bits << std::dec << " at " << c.decimals << ", rounding "
+             << c.rounding << ", capacity " << c.capacity;
+}
+
+class FloatToFixedCapacityTest : public testing::TestWithParam<CapacityCase> {};
+
+TEST_P(FloatToFixedCapacityTest, FitsOrWritesOnlyTheZeroByte) {
+  const CapacityCase& c = GetParam();
+  // Never more than 16 bytes of buffer, whatever capacity says: a failure writes dest[0] alone.
+  constexpr uint32_t kRoom = 16;
+  for (const NamedRoutine& routine : kFixedRoutines) {
+    SCOPED_TRACE(routine.name);
+    std::string bytes(kRoom, kMarker);
+    char* const end = routine.call(c.bits, &bytes[0], c.capacity, c.decimals, c.rounding);
+    if (c.text == nullptr) {
+      EXPECT_EQ(end, nullptr);
+      const std::string first(c.capacity > 0 ? 1 : 0, '\0');
+      EXPECT_EQ(bytes, first + std::string(kRoom - first.size(), kMarker));
+    } else {
+      const std::string text = c.text;
+      EXPECT_EQ(end, &bytes[0] + text.size());
+      EXPECT_EQ(bytes, text + '\0' + std::string(kRoom - text.size() - 1, kMarker));
+    }
+  }
+}
+
+constexpr uint32_t kOnePointFive = 0x3FC00000u, kMinusOnePointFive = 0xBFC00000u;
+constexpr uint32_t kNineNineNineSix = 0x411FEF9Eu;  // 9.996: 10.00 to nearest, 9.99 toward zero
+constexpr uint32_t kMaxDecimals = 0xFFFFFFFFu;
+INSTANTIATE_TEST_SUITE_P(
+    Table, FloatToFixedCapacityTest,
+    testing::Values(
+        CapacityCase{kOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 5, "1.50"},   // exactly enough
+        CapacityCase{kOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 4, nullptr},  // one short
+        CapacityCase{kOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 1, nullptr},
+        CapacityCase{kOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 0, nullptr},  // nothing written
+        CapacityCase{kOnePointFive, 0, DECIMAL_TEXT_NEAREST_EVEN, 2, "2"},
+        CapacityCase{kOnePointFive, 0, DECIMAL_TEXT_NEAREST_EVEN, 1, nullptr},
+        // The carry's new digit counts: 10.00 needs one byte more than 9.99.
+        CapacityCase{kNineNineNineSix, 2, DECIMAL_TEXT_NEAREST_EVEN, 6, "10.00"},
+        CapacityCase{kNineNineNineSix, 2, DECIMAL_TEXT_NEAREST_EVEN, 5, nullptr},
+        CapacityCase{kNineNineNineSix, 2, DECIMAL_TEXT_TOWARD_ZERO, 5, "9.99"},
+        CapacityCase{kNineNineNineSix | 0x80000000u, 2, DECIMAL_TEXT_DOWNWARD, 7, "-10.00"},
+        CapacityCase{kNineNineNineSix | 0x80000000u, 2, DECIMAL_TEXT_DOWNWARD, 6, nullptr},
+        CapacityCase{kNineNineNineSix | 0x80000000u, 2, DECIMAL_TEXT_UPWARD, 6, "-9.99"},
+        // Unknown directions fail with any capacity.
+        CapacityCase{kOnePointFive, 2, 4, 16, nullptr},
+        CapacityCase{kOnePointFive, 2, 0xFFFFFFFFu, 16, nullptr},
+        CapacityCase{0x7F800000u, 2, 4, 16, nullptr},
+        // Huge decimals: the length is 2^32 or more, past any capacity, with no overflow in
+        // reaching that (2 + (2^32 - 3) and 3 + (2^32 - 4) are 2^32 - 1, one short of the
+        // terminator).
+        CapacityCase{kOnePointFive, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN, 0xFFFFFFFFu, nullptr},
+        CapacityCase{kOnePointFive, kMaxDecimals - 2, DECIMAL_TEXT_UPWARD, 0xFFFFFFFFu, nullptr},
+        CapacityCase{kMinusOnePointFive, kMaxDecimals - 3, DECIMAL_TEXT_TOWARD_ZERO, 0xFFFFFFFFu,
+                     nullptr},
+        CapacityCase{kOnePointFive, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN, 16, nullptr},
+        CapacityCase{0x7F7FFFFFu, kMaxDecimals, DECIMAL_TEXT_DOWNWARD, 3, nullptr},  // FLT_MAX
+        // Infinities and NaNs take no decimals, however many are asked for.
+        CapacityCase{0xFF800000u, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN, 5, "-inf"},
+        CapacityCase{0xFF800000u, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN, 4, nullptr},
+        CapacityCase{0x7FC00000u, kMaxDecimals, DECIMAL_TEXT_UPWARD, 4, "nan"}));
+
+// The returned pointer is the terminator's address: a caller appends behind it.
+TEST(FloatToFixed, ReturnedPointerLetsCallerAppend) {
+  char text[32];
+  char* end = FloatToFixed(-2.5f, text, sizeof text, 1, DECIMAL_TEXT_NEAREST_EVEN);
+  ASSERT_NE(end, nullptr);
+  *end++ = ' ';
+  const auto left = static_cast<uint32_t>(sizeof text - static_cast<size_t>(end - text));
+  end = FloatToFixed(1e-3f, end, left, 3, DECIMAL_TEXT_UPWARD);
+  EXPECT_STREQ(text, "-2.5 0.002");
+  EXPECT_EQ(end, text + 10);
+}
+
 }  // namespace
