@@ -51,7 +51,7 @@
 
 /* DECIMAL_TEXT_SHARED: the library is a shared one (its CMake target and pkg-config file define
    it for the callers); DECIMAL_TEXT_BUILDING: this is the library's own build. A shared library
-   exports the three routines and nothing else. */
+   exports the header's routines and nothing else. */
 #if defined(DECIMAL_TEXT_SHARED) && (defined(_WIN32) || defined(__CYGWIN__))
 #ifdef DECIMAL_TEXT_BUILDING
 #define DECIMAL_TEXT_API __declspec(dllexport)

@@ -50,6 +50,16 @@ constexpr uint32_t kSignificandMask = 0x007FFFFFu;
 constexpr uint32_t kImplicitBit = 0x00800000u;
 constexpr uint32_t kInfinityBits = 0x7F800000u;  // the exponent field all ones
 
+// Whether the magnitude rounds up to the next unit of the last digit taken: inexact says that
+// something non-zero lies below that digit, against_half where it lies against half a unit
+// (below 0 under, 0 at, above 0 over), odd the digit's parity.
+bool RoundsUp(uint32_t rounding, bool negative, bool inexact, int against_half, bool odd) {
+  if (!inexact) return false;
+  if (rounding == DECIMAL_TEXT_NEAREST_EVEN) return against_half > 0 || (against_half == 0 && odd);
+  // Toward zero never; upward for a positive value, downward for a negative one.
+  return rounding == (negative ? DECIMAL_TEXT_DOWNWARD : DECIMAL_TEXT_UPWARD);
+}
+
 // The state of one conversion: the fixed-point value, reduced digit by digit.
 struct Number {
   Limb limbs[kLimbs];
@@ -113,17 +123,11 @@ struct Number {
     return static_cast<uint32_t>(carry);
   }
 
-  // Whether the magnitude rounds up to the next unit of the last digit taken, the fraction being
-  // what lies below it; odd is that digit's parity.
-  bool RoundsUp(uint32_t rounding, bool negative, bool odd) const {
-    if (FractionIsZero()) return false;
-    if (rounding == DECIMAL_TEXT_NEAREST_EVEN) {
-      const Limb first = limbs[kFractionLimbs - 1];
-      // Above half, or half exactly (nothing below the top limb's top bit) with an odd digit.
-      return first > kHalf || (first == kHalf && (low < kFractionLimbs - 1 || odd));
-    }
-    // Toward zero never; upward for a positive value, downward for a negative one.
-    return rounding == (negative ? DECIMAL_TEXT_DOWNWARD : DECIMAL_TEXT_UPWARD);
+  // Where the fraction lies against one half: below 0 under it, 0 at it, above 0 over it.
+  int AgainstHalf() const {
+    const Limb first = limbs[kFractionLimbs - 1];
+    if (first != kHalf) return first > kHalf ? 1 : -1;
+    return low < kFractionLimbs - 1 ? 1 : 0;  // anything below the top limb's top bit
   }
 };
 
@@ -191,19 +195,24 @@ uint32_t Render(uint32_t bits, uint32_t decimals, uint32_t rounding, char* out) 
       p += step;
     }
   }
-  if (number.RoundsUp(rounding, negative, odd)) {
+  if (RoundsUp(rounding, negative, !number.FractionIsZero(), number.AgainstHalf(), odd)) {
     if (nines) ++length;  // 99.99 rounded up: 100.00
     if (writing) {
-      // Nines become zeros up to the first other digit, which goes up by one; with none, the
-      // digits move one place on for a leading one (the measured length has room for it).
-      char* digit = p;
-      while (--digit >= first && (*digit == '9' || *digit == '.'))
-        if (*digit == '9') *digit = '0';
-      if (digit >= first) {
-        ++*digit;
+      // Nines become zeros up to the first other digit, which goes up by one. With none, every
+      // digit is a zero now: a one in front, the point a place on and a zero more at the end
+      // make the text (the measured length has room for it).
+      char* digit = p;  // one past the digit to go up
+      for (; digit != first && (digit[-1] == '9' || digit[-1] == '.'); --digit)
+        if (digit[-1] == '9') digit[-1] = '0';
+      if (digit != first) {
+        ++digit[-1];
       } else {
-        for (char* back = p++; back > first; --back) *back = back[-1];
         *first = '1';
+        *p++ = '0';
+        if (decimals != 0) {
+          first[integer_length] = '0';
+          first[integer_length + 1] = '.';
+        }
       }
     }
   }
@@ -217,21 +226,154 @@ char* Fail(char* dest, uint32_t capacity) {
   return nullptr;
 }
 
-}  // namespace
+// Whether a text of `length` bytes besides `decimals` fraction digits fits with its terminator:
+// compared so, nothing can overflow, whatever decimals is.
+bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) {
+  return decimals < capacity && length <= capacity - 1 - decimals;
+}
 
-char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
-                       uint32_t rounding) noexcept {
-  // The text's length less its fraction digits and the terminator must fit in what remains of
-  // capacity after those two: compared so, nothing can overflow, whatever decimals is.
+#if DECIMAL_TEXT_FIXED_METHOD == 1
+constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                       100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr uint32_t kFastDecimalsMax = 9;    // the fraction's digits then fit in 32 bits
+constexpr uint32_t kIntegerExponent = 150;  // from 2^23 up every single is an integer
+
+// The number of decimal digits of value.
+uint32_t DigitCount(uint32_t value) {
+  uint32_t count = 1;
+  while (count < 10 && value >= kPowersOfTen[count]) ++count;
+  return count;
+}
+
+// The text of a value below 2^23 at up to nine decimals: the integer part and the fraction's
+// digits, significand * 10^decimals over 2^places, come from one 64-bit product, and the rounding
+// from the bits it leaves below the point.
+char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest, uint32_t capacity,
+                uint32_t decimals, uint32_t rounding) {
+  const bool below_one = places > kSignificandBits;
+  uint32_t integer = below_one ? 0 : significand >> places;
+  const uint32_t fraction = below_one ? significand : significand & ((1u << places) - 1);
+  const uint32_t scale = kPowersOfTen[decimals];
+  const uint64_t product = uint64_t{fraction} * scale;  // below 2^24 * 10^9 < 2^54
+  // From 2^-55 down the digits are all zeros and what is left lies below half a unit: 55 places
+  // then say the same, with the shifts in range.
+  const uint32_t shift = places < 55 ? places : 55;
+  uint32_t digits = static_cast<uint32_t>(product >> shift);
+  const uint64_t rest = product & ((uint64_t{1} << shift) - 1);
+  const uint64_t half = uint64_t{1} << (shift - 1);
+  const bool odd = ((decimals != 0 ? digits : integer) & 1) != 0;
+  if (RoundsUp(rounding, negative, rest != 0,
+               rest > half    ? 1
+               : rest == half ? 0
+                              : -1,
+               odd) &&
+      ++digits == scale) {
+    digits = 0;
+    ++integer;
+  }
+  const uint32_t length = (negative ? 1 : 0) + DigitCount(integer) + (decimals != 0 ? 1 : 0);
+  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  char* p = dest;
+  if (negative) *p++ = '-';
+  p = decimal_text::WriteDigits(integer, p);
+  if (decimals == 0) return p;
+  // scale + digits has one digit more than the fraction, a 1, where the point goes.
+  decimal_text::WriteDigits(scale + digits, p);
+  *p = '.';
+  return p + 1 + decimals;
+}
+
+#if defined(__SIZEOF_INT128__) || defined(_M_X64) || defined(_M_ARM64)
+#define DECIMAL_TEXT_FIXED_WIDE_DIVISION 1
+// Writes count zeros at p; returns the address after them. Spelled as a loop that a compiler
+// cannot turn into a call of memset, which a program without a C run-time does not have.
+char* Zeros(char* p, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+r"(p));  // p opaque in each round: no store pattern to recognise
+#endif                      // __GNUC__ || __clang__
+    *p++ = '0';
+  }
+  return p;
+}
+
+// The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors,
+// which divide 64 bits by a constant with one multiplication: in chunks of nine digits, each the
+// remainder of a division of the value, in 32-bit limbs, by 10^9.
+char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* dest,
+                  uint32_t capacity, uint32_t decimals) {
+  constexpr uint32_t kChunk = 1000000000;
+  uint32_t limbs[5] = {0, 0, 0, 0, 0};  // least significant first; the top one stays zero
+  uint32_t top = shift / 32;
+  limbs[top] = significand << (shift % 32);
+  if (shift % 32 != 0) limbs[top + 1] = significand >> (32 - shift % 32);
+  if (limbs[top + 1] != 0) ++top;
+  uint32_t chunks[5];  // least significant first
+  uint32_t count = 0;
+  for (;;) {
+    uint64_t remainder = 0;
+    for (uint32_t i = top + 1; i-- > 0;) {
+      const uint64_t dividend = (remainder << 32) | limbs[i];
+      limbs[i] = static_cast<uint32_t>(dividend / kChunk);
+      remainder = dividend % kChunk;
+    }
+    chunks[count++] = static_cast<uint32_t>(remainder);
+    while (top > 0 && limbs[top] == 0) --top;
+    if (top == 0 && limbs[0] == 0) break;
+  }
+  const uint32_t length = (negative ? 1 : 0) + DigitCount(chunks[count - 1]) + 9 * (count - 1) +
+                          (decimals != 0 ? 1 : 0);
+  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  char* p = dest;
+  if (negative) *p++ = '-';
+  p = decimal_text::WriteDigits(chunks[--count], p);
+  while (count-- > 0) {
+    uint32_t chunk = chunks[count];
+    for (uint32_t i = 9; i-- > 0; chunk /= 10) p[i] = static_cast<char>('0' + chunk % 10);
+    p += 9;
+  }
+  if (decimals != 0) {
+    *p++ = '.';
+    p = Zeros(p, decimals);
+  }
+  *p = '\0';
+  return p;
+}
+#endif  // __SIZEOF_INT128__ || _M_X64 || _M_ARM64
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
+
+// FloatBitsToFixed's conversion, which both routines call directly: not through the exported
+// symbol, which a program could interpose.
+char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding) {
+  if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
+#if DECIMAL_TEXT_FIXED_METHOD == 1
+  const bool negative = (bits & kSignBit) != 0;
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  const uint32_t significand = (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0);
+  if (exponent < kIntegerExponent && decimals <= kFastDecimalsMax)
+    return SmallText(negative, significand, kIntegerExponent - (exponent != 0 ? exponent : 1), dest,
+                     capacity, decimals, rounding);
+#ifdef DECIMAL_TEXT_FIXED_WIDE_DIVISION
+  if (exponent >= kIntegerExponent && exponent != kExponentMask)
+    return IntegerText(negative, significand, exponent - kIntegerExponent, dest, capacity,
+                       decimals);
+#endif  // DECIMAL_TEXT_FIXED_WIDE_DIVISION
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
   // Infinities and NaNs have no point and no fraction digits.
   if ((bits & kInfinityBits) == kInfinityBits) decimals = 0;
-  if (rounding > DECIMAL_TEXT_DOWNWARD || decimals >= capacity ||
-      Render(bits, decimals, rounding, nullptr) > capacity - 1 - decimals)
+  if (!Fits(Render(bits, decimals, rounding, nullptr), decimals, capacity))
     return Fail(dest, capacity);
   return dest + Render(bits, decimals, rounding, dest) + decimals;
 }
 
+}  // namespace
+
+char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                       uint32_t rounding) noexcept {
+  return Fixed(bits, dest, capacity, decimals, rounding);
+}
+
 char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,
                    uint32_t rounding) noexcept {
-  return FloatBitsToFixed(decimal_text::SingleBits(value), dest, capacity, decimals, rounding);
+  return Fixed(decimal_text::SingleBits(value), dest, capacity, decimals, rounding);
 }

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSL-1.0
-// The three routines called from C99 through the same header: the C declarations must give the
+// The routines called from C99 through the same header: the C declarations must give the
 // same calls as the C++ ones (plain names, float passed as float, 32-bit integers as such,
 // pointers returned), and the results must be those the C++ tests see.
 #include <math.h>
@@ -123,10 +123,52 @@ static void CheckFloatToText(void) {
   }
 }
 
+static void CheckFloatToFixed(void) {
+  // A negative value rounded in each direction with the carry into a new digit, -0, a value past
+  // 2^32, the zero byte alone when the text does not fit, and an unknown direction.
+  const struct {
+    float value;
+    uint32_t capacity, decimals, rounding;
+    const char* text; /* NULL: the call fails */
+    const char* input;
+  } cases[] = {
+      {-9.996f, 8u, 2u, DECIMAL_TEXT_NEAREST_EVEN, "-10.00", "-9.996f, 8, 2, nearest"},
+      {-9.996f, 8u, 2u, DECIMAL_TEXT_UPWARD, "-9.99", "-9.996f, 8, 2, upward"},
+      {-0.0f, 8u, 1u, DECIMAL_TEXT_DOWNWARD, "-0.0", "-0.0f, 8, 1, downward"},
+      {1e10f, 16u, 1u, DECIMAL_TEXT_TOWARD_ZERO, "10000000000.0", "1e10f, 16, 1, toward zero"},
+      {-INFINITY, 5u, 9u, DECIMAL_TEXT_NEAREST_EVEN, "-inf", "-INFINITY, 5, 9, nearest"},
+      {-9.996f, 6u, 2u, DECIMAL_TEXT_NEAREST_EVEN, NULL, "-9.996f, 6, 2, nearest"},
+      {1.5f, 16u, 2u, 4u, NULL, "1.5f, 16, 2, 4"},
+  };
+  char buffer[BUFFER_SIZE];
+  size_t i;
+  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    char* returned;
+    memset(buffer, MARKER, sizeof buffer);
+    returned = FloatToFixed(cases[i].value, buffer, cases[i].capacity, cases[i].decimals,
+                            cases[i].rounding);
+    ++checks;
+    if (cases[i].text == NULL) {
+      if (returned != NULL || buffer[0] != '\0' || buffer[1] != MARKER)
+        Fail("FloatToFixed", cases[i].input, "did not fail with only a zero byte written");
+      continue;
+    }
+    ExpectText("FloatToFixed", cases[i].input, buffer, cases[i].text);
+    ++checks;
+    if (returned != buffer + strlen(cases[i].text))
+      Fail("FloatToFixed", cases[i].input, "returned pointer");
+  }
+  // The same conversion from the encoding: 0x3F8CCCCD is 1.1f, 1.10000002384185791015625.
+  memset(buffer, MARKER, sizeof buffer);
+  FloatBitsToFixed(0x3F8CCCCDu, buffer, BUFFER_SIZE, 23u, DECIMAL_TEXT_NEAREST_EVEN);
+  ExpectText("FloatBitsToFixed", "0x3F8CCCCD, 23", buffer, "1.10000002384185791015625");
+}
+
 int main(void) {
   CheckUIntToText();
   CheckIntPow();
   CheckFloatToText();
+  CheckFloatToFixed();
   printf("decimal_text_c_test: %d checks, %d failed\n", checks, failures);
   return failures == 0 ? 0 : 1;
 }

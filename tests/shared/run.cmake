@@ -1,6 +1,6 @@
 # SPDX-License-Identifier: BSL-1.0
 # The library built shared (BUILD_SHARED_LIBS=ON) from these sources with the settings of a build
-# of this project: it exports the three routines and nothing else, and has no relocation against
+# of this project: it exports the header's routines and nothing else, and has no relocation against
 # any of them, so that no call inside it goes through a symbol that a program (the clash program,
 # with an IntPow and a UIntToText of its own) could interpose. Then installed and used as the
 # static one is: tests/consumer (find_package, installed and from the build tree) and
@@ -34,16 +34,18 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(SORT exported)
-if(NOT exported STREQUAL "FloatToText;IntPow;UIntToText")
-  message(FATAL_ERROR "${library} exports \"${exported}\", not exactly the three routines")
+set(routines FloatBitsToFixed FloatToFixed FloatToText IntPow UIntToText)  # the header's
+if(NOT exported STREQUAL routines)
+  message(FATAL_ERROR "${library} exports \"${exported}\", not exactly the header's routines")
 endif()
 execute_process(COMMAND ${READELF} --wide --relocs ${library} OUTPUT_VARIABLE relocations
                 COMMAND_ERROR_IS_FATAL ANY)
-if(relocations MATCHES "[^\n]*[ (](FloatToText|IntPow|UIntToText)[ @+\n][^\n]*")
+list(JOIN routines "|" any_routine)
+if(relocations MATCHES "[^\n]*[ (](${any_routine})[ @+\n][^\n]*")
   message(FATAL_ERROR "${library} calls or refers to ${CMAKE_MATCH_1} through its symbol, which "
                       "a program can interpose:\n${CMAKE_MATCH_0}")
 endif()
-message(STATUS "${library}: exports FloatToText, IntPow and UIntToText, refers to none of them")
+message(STATUS "${library}: exports ${routines} and refers to none of them")
 
 # The consumer projects against it, with the files of a shared library in the prefix.
 get_filename_component(library_name ${library} NAME)
