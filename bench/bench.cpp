@@ -159,6 +159,22 @@ void Register(const std::string& name, const std::vector<Value>& values, Convert
       name.c_str(), [values, convert](benchmark::State& state) { Run(state, values, convert); });
 }
 
+// The peers of both float routines on one set, each writing its text with `precision` decimals
+// and a terminator.
+void RegisterFloatPeers(const std::string& name, const std::vector<float>& values, int precision) {
+  Register(name + "std::to_chars", values, [precision](float v, char* out) {
+    *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, precision).ptr = '\0';
+  });
+  Register(name + "snprintf", values, [precision](float v, char* out) {
+    std::snprintf(out, kBuffer, "%.*f", precision, static_cast<double>(v));
+  });
+#if TESTFLOAT_HAVE_FMT
+  Register(name + "fmt", values, [precision](float v, char* out) {
+    *fmt::format_to_n(out, kBuffer - 1, "{:.{}f}", v, precision).out = '\0';
+  });
+#endif
+}
+
 // Registers every benchmark; false when FloatToFixed's text differs from std::to_chars' somewhere.
 bool RegisterAll() {
   bool same = true;
@@ -167,40 +183,18 @@ bool RegisterAll() {
     const std::vector<float> values = Floats(set);
     same = SameAsToChars(set, values) && same;
     const uint32_t decimals = set.decimals;
-    const int precision = static_cast<int>(decimals);
     Register(name + "FloatToFixed", values, [decimals](float v, char* out) {
       FloatToFixed(v, out, kBuffer, decimals, DECIMAL_TEXT_NEAREST_EVEN);
     });
-    Register(name + "std::to_chars", values, [precision](float v, char* out) {
-      *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, precision).ptr = '\0';
-    });
-    Register(name + "snprintf", values, [precision](float v, char* out) {
-      std::snprintf(out, kBuffer, "%.*f", precision, static_cast<double>(v));
-    });
-#if TESTFLOAT_HAVE_FMT
-    Register(name + "fmt", values, [precision](float v, char* out) {
-      *fmt::format_to(out, "{:.{}f}", v, precision) = '\0';
-    });
-#endif
+    RegisterFloatPeers(name, values, static_cast<int>(decimals));
   }
   for (const FloatSet& set : kFloatSets) {
     const std::string name = std::string("float/") + set.name + "/";
     const std::vector<float> values = Floats(set);
     const uint32_t decimals = set.decimals;
-    const int precision = static_cast<int>(decimals);
     Register(name + "FloatToText", values,
              [decimals](float v, char* out) { FloatToText(v, out, decimals); });
-    Register(name + "std::to_chars", values, [precision](float v, char* out) {
-      *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, precision).ptr = '\0';
-    });
-    Register(name + "snprintf", values, [precision](float v, char* out) {
-      std::snprintf(out, kBuffer, "%.*f", precision, static_cast<double>(v));
-    });
-#if TESTFLOAT_HAVE_FMT
-    Register(name + "fmt", values, [precision](float v, char* out) {
-      *fmt::format_to_n(out, kBuffer - 1, "{:.{}f}", v, precision).out = '\0';
-    });
-#endif
+    RegisterFloatPeers(name, values, static_cast<int>(decimals));
   }
   for (const UIntSet& set : kUIntSets) {
     const std::string name = std::string("uint/") + set.name + "/";
