@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: BSL-1.0
 // A FloatToFixed with faults the fixed sweep must each see, linked in place of the library's by
-// the tests that prove the sweep can fail (tools/sweep/CMakeLists.txt): right everywhere, it being
-// the reference's text, but at three inputs, each the fault of one check:
-//   1.23 (0x3F9D70A4), 5 decimals, upward:          the last digit one too low
-//   pi (0x40490FDB), 7 decimals, nearest:            a byte written at dest + capacity
-//   -123.456 (0xC2F6E979), 3 decimals, toward zero:  one byte short of room, the text cut short
-//                                                    instead of a failure
+// the test that proves the sweep can fail (tools/sweep/CMakeLists.txt): right everywhere, it being
+// the reference's text, but at three neighbouring encodings, each the fault of one check:
+//   1.23 (0x3F9D70A4), 5 decimals, upward:             the last digit one too low
+//   the next one up (0x3F9D70A5), 7 decimals, nearest:  a byte written at dest + capacity
+//   the next again (0x3F9D70A6), 3 decimals, toward zero: one byte short of room, the text cut
+//                                                         short instead of a failure
 #include <string.h>
 
 #include "decimal_text.h"
@@ -22,7 +22,7 @@ char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t de
   ExpandExactly(bits, &expansion);
   uint32_t length = static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, text) - text);
   if (bits == 0x3F9D70A4u && decimals == 5 && rounding == DECIMAL_TEXT_UPWARD) --text[length - 1];
-  if (bits == 0xC2F6E979u && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO &&
+  if (bits == 0x3F9D70A6u && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO &&
       capacity == length && length > 0)
     text[--length] = '\0';
   if (length >= capacity) {
@@ -30,7 +30,7 @@ char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t de
     return nullptr;
   }
   memcpy(dest, text, length + 1);
-  if (bits == 0x40490FDBu && decimals == 7 && rounding == DECIMAL_TEXT_NEAREST_EVEN)
+  if (bits == 0x3F9D70A5u && decimals == 7 && rounding == DECIMAL_TEXT_NEAREST_EVEN)
     dest[capacity] = '!';
   return dest + length;
 }
