@@ -9,7 +9,8 @@
 //           encoding pick; each call also once more with one byte less of room, where it must
 //           fail and write only a zero byte at dest
 //   oracle  (only on request, glibc) that reference against printf("%.*f") under fesetround in
-//           each direction, and against std::to_chars (fixed) for nearest, on the same cases
+//           each direction, and against std::to_chars (fixed) for nearest, on the same cases;
+//           FloatBitsToFixed against it there too
 // Each call must write exactly the expected text and terminator, return the right pointer, and
 // leave every byte past the terminator alone. The work is split over all hardware threads, each
 // in the rounding mode that --rounding names (the references use integers only and ignore it).
@@ -301,7 +302,8 @@ uint64_t CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last) {
 }
 
 #if defined(__GLIBC__)
-// The reference against glibc's printf under fesetround, and against std::to_chars for nearest.
+// The reference against glibc's printf under fesetround, and against std::to_chars for nearest;
+// FloatBitsToFixed's text against it there too, so that all of them agree on each case.
 // Both convert the value to double and format it, which may raise flags and, unmasked, trap:
 // they run in the default environment, and the worker's own comes back before the chunk ends.
 uint64_t CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last) {
@@ -319,26 +321,28 @@ uint64_t CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last) {
     ExpandExactly(bits, &expansion);
     ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
       WriteFixed(expansion, decimals, rounding, expected);
+      auto compare = [&](const char* who, const char* text) {
+        if (text != nullptr && std::strcmp(text, expected) == 0) return;
+        ++mismatches;
+        Report("%s of 0x%08" PRIx32 " at %" PRIu32
+               " decimals, rounding %s, wrote \"%s\", the reference \"%s\"",
+               who, bits, decimals, kFixedRoundingNames[rounding], text ? text : "(failed)",
+               expected);
+      };
       const int precision = static_cast<int>(decimals);
       std::fesetround(kFixedRoundingModes[rounding]);
       std::snprintf(printed, sizeof printed, "%.*f", precision, static_cast<double>(value));
       std::fesetround(FE_TONEAREST);
-      if (std::strcmp(printed, expected) != 0) {
-        ++mismatches;
-        Report("printf(\"%%.%" PRIu32 "f\") of 0x%08" PRIx32
-               ", rounding %s, wrote \"%s\", the reference \"%s\"",
-               decimals, bits, kFixedRoundingNames[rounding], printed, expected);
-      }
+      compare("printf", printed);
+      // The routine too, here where it meets printf directly, in the environment printf had.
+      compare(
+          "FloatBitsToFixed",
+          FloatBitsToFixed(bits, printed, sizeof printed, decimals, rounding) ? printed : nullptr);
       if (kFixedRoundingModes[rounding] != FE_TONEAREST) return;
       *std::to_chars(printed, printed + sizeof printed - 1, value, std::chars_format::fixed,
                      precision)
            .ptr = '\0';
-      if (std::strcmp(printed, expected) != 0) {
-        ++mismatches;
-        Report("std::to_chars(0x%08" PRIx32 ", fixed, %" PRIu32
-               ") wrote \"%s\", the reference \"%s\"",
-               bits, decimals, printed, expected);
-      }
+      compare("std::to_chars", printed);
     });
   }
   std::fesetenv(&worker);
