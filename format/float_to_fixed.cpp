@@ -10,6 +10,9 @@
 //     decimals (one 64-bit product gives all the fraction's digits). Default: compact when the
 //     build optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the same text for
 //     every argument.
+//   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, FloatBitsToFixed alone, without FloatToFixed, whose
+//     float argument comes in a floating-point register on most processors: for builds that have
+//     none (-mgeneral-regs-only, soft-float kernels). Not defined by default.
 #include "decimal_text.h"
 #include "digits.h"
 
@@ -20,6 +23,14 @@
 #define DECIMAL_TEXT_FIXED_METHOD 1
 #endif  // __OPTIMIZE_SIZE__
 #endif  // DECIMAL_TEXT_FIXED_METHOD
+
+// In size-optimised builds by GCC or Clang the digit step stays one routine: its two callers, the
+// test for a carry into a new digit and the writing, would otherwise each get a copy of it.
+#if defined(__OPTIMIZE_SIZE__) && (defined(__GNUC__) || defined(__clang__))
+#define DECIMAL_TEXT_FIXED_OUT_OF_LINE __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_OUT_OF_LINE
+#endif  // __OPTIMIZE_SIZE__ && (__GNUC__ || __clang__)
 
 namespace {
 
@@ -48,12 +59,12 @@ constexpr uint32_t kExponentMask = 0xFFu;
 constexpr uint32_t kSignificandBits = 23;  // stored; normal singles have one more, implicit
 constexpr uint32_t kSignificandMask = 0x007FFFFFu;
 constexpr uint32_t kImplicitBit = 0x00800000u;
-constexpr uint32_t kInfinityBits = 0x7F800000u;  // the exponent field all ones
+constexpr uint32_t kIntegerDigitsMax = 39;  // FLT_MAX's
 
 // Whether the magnitude rounds up to the next unit of the last digit taken: inexact says that
 // something non-zero lies below that digit, against_half where it lies against half a unit
 // (below 0 under, 0 at, above 0 over), odd the digit's parity.
-bool RoundsUp(uint32_t rounding, bool negative, bool inexact, int against_half, bool odd) {
+bool RoundsUp(uint32_t rounding, bool negative, bool inexact, int against_half, bool odd) noexcept {
   if (!inexact) return false;
   if (rounding == DECIMAL_TEXT_NEAREST_EVEN) return against_half > 0 || (against_half == 0 && odd);
   // Toward zero never; upward for a positive value, downward for a negative one.
@@ -66,8 +77,10 @@ struct Number {
   uint32_t low;  // the lowest non-zero limb of the fraction; kFractionLimbs once it is zero
   uint32_t top;  // the highest limb of the integer that may be non-zero; never below the point
 
-  // The value significand * 2^(exponent - 150).
-  Number(uint32_t significand, uint32_t exponent) : low(0), top(kLimbs - 1) {
+  // Becomes the value significand * 2^(exponent - 150).
+  void Set(uint32_t significand, uint32_t exponent) noexcept {
+    low = 0;
+    top = kLimbs - 1;
     const int32_t place = static_cast<int32_t>(exponent) + 10;  // of the lowest bit: 11 to 264
     for (uint32_t i = 0; i < kLimbs; ++i) {
       const int32_t offset = place - static_cast<int32_t>(i * kLimbBits);
@@ -81,16 +94,16 @@ struct Number {
     SkipZeros();
   }
 
-  void SkipZeros() {
+  void SkipZeros() noexcept {
     while (low < kFractionLimbs && limbs[low] == 0) ++low;
     while (top > kFractionLimbs && limbs[top] == 0) --top;
   }
 
-  bool IntegerIsZero() const { return top == kFractionLimbs && limbs[top] == 0; }
-  bool FractionIsZero() const { return low == kFractionLimbs; }
+  bool IntegerIsZero() const noexcept { return top == kFractionLimbs && limbs[top] == 0; }
+  bool FractionIsZero() const noexcept { return low == kFractionLimbs; }
 
   // Divides the integer by ten; returns the remainder, its lowest decimal digit.
-  uint32_t LowestDigit() {
+  uint32_t LowestDigit() noexcept {
     uint32_t remainder = 0;
     for (uint32_t i = top + 1; i-- > kFractionLimbs;) {
       Wide quotient = 0;
@@ -111,11 +124,12 @@ struct Number {
     return remainder;
   }
 
-  // Multiplies the fraction by ten; returns the digit carried out of it.
-  uint32_t NextDigit() {
+  // Multiplies the fraction by scale, 10 or (with 32-bit limbs) up to 10^9; returns what is
+  // carried out of it: the next digit, or the next digits as one number.
+  DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t NextDigits(uint32_t scale) noexcept {
     Wide carry = 0;
     for (uint32_t i = low; i < kFractionLimbs; ++i) {
-      carry += Wide{limbs[i]} * 10;
+      carry += Wide{limbs[i]} * scale;
       limbs[i] = static_cast<Limb>(carry);
       carry >>= kLimbBits;
     }
@@ -123,133 +137,217 @@ struct Number {
     return static_cast<uint32_t>(carry);
   }
 
-  // Where the fraction lies against one half: below 0 under it, 0 at it, above 0 over it.
-  int AgainstHalf() const {
+  uint32_t NextDigit() noexcept { return NextDigits(10); }
+
+  // Whether the fraction rounds up to one at `decimals` places: all its digits there are nines,
+  // and what lies below them rounds up. Takes those digits: the caller builds the number anew.
+  bool RoundsToOne(uint32_t decimals, uint32_t rounding, bool negative) noexcept {
+    uint32_t i = 0;
+    while (i < decimals && NextDigit() == 9) ++i;
+    return i == decimals && RoundsUp(rounding, negative, true);
+  }
+
+  // Whether the magnitude rounds up to the next unit of the last digit taken, the fraction being
+  // what lies below that digit, odd its parity.
+  bool RoundsUp(uint32_t rounding, bool negative, bool odd) const noexcept {
     const Limb first = limbs[kFractionLimbs - 1];
-    if (first != kHalf) return first > kHalf ? 1 : -1;
-    return low < kFractionLimbs - 1 ? 1 : 0;  // anything below the top limb's top bit
+    // Where the fraction lies against half a unit: below 0 under, 0 at, above 0 over; at exactly
+    // one half the top limb is its top bit alone, and nothing lies below it.
+    const int against_half =
+        first != kHalf ? (first > kHalf ? 1 : -1) : (low < kFractionLimbs - 1 ? 1 : 0);
+    return ::RoundsUp(rounding, negative, !FractionIsZero(), against_half, odd);
   }
 };
 
-// The text of bits at `decimals` places, rounded as `rounding` says, written at out, or only
-// measured when out is null; returns its length less the `decimals` fraction digits (at most 42:
-// a sign, 39 integer digits, a carry's new leading one and the point). Measuring stops as soon as
-// the length is settled: at once unless every digit so far is a nine, when a rounding up would
-// carry into a new leading digit.
-uint32_t Render(uint32_t bits, uint32_t decimals, uint32_t rounding, char* out) {
-  // Measuring writes every byte to one place of its own and never moves on.
-  char sink;
-  const bool writing = out != nullptr;
-  char* p = writing ? out : &sink;
-  const uint32_t step = writing ? 1 : 0;
-  const bool negative = (bits & kSignBit) != 0;
-  uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  uint32_t significand = bits & kSignificandMask;
-  uint32_t length = negative ? 1 : 0;
-  *p = '-';
-  p += length * step;
-
-  if (exponent == kExponentMask) {
-    const char* const name = significand != 0 ? "nan" : "inf";
-    for (uint32_t i = 0; i < 3; ++i, p += step) *p = name[i];
-    *p = '\0';
-    return length + 3;
-  }
-  if (exponent != 0)
-    significand |= kImplicitBit;
-  else
-    exponent = 1;
-  Number number(significand, exponent);
-
-  // The integer's digits come least significant first: written so, then turned round.
-  char* const first = p;
-  bool nines = true;  // every digit so far is a nine
-  bool odd = false;   // the parity of the last digit taken
-  uint32_t integer_length = 0;
-  do {
-    const uint32_t digit = number.LowestDigit();
-    if (integer_length++ == 0) odd = (digit & 1) != 0;
-    nines = nines && digit == 9;
-    *p = static_cast<char>('0' + digit);
-    p += step;
-  } while (!number.IntegerIsZero());
-  length += integer_length;
-  if (writing) {
-    for (char *front = first, *back = p - 1; front < back; ++front, --back) {
-      const char digit = *front;
-      *front = *back;
-      *back = digit;
-    }
-  }
-
-  if (decimals != 0) {
-    ++length;
-    *p = '.';
-    p += step;
-    for (uint32_t i = 0; i < decimals; ++i) {
-      if (!writing && (!nines || number.FractionIsZero())) break;
-      const uint32_t digit = number.NextDigit();  // 0 past the exact expansion
-      odd = (digit & 1) != 0;
-      nines = nines && digit == 9;
-      *p = static_cast<char>('0' + digit);
-      p += step;
-    }
-  }
-  if (RoundsUp(rounding, negative, !number.FractionIsZero(), number.AgainstHalf(), odd)) {
-    if (nines) ++length;  // 99.99 rounded up: 100.00
-    if (writing) {
-      // Nines become zeros up to the first other digit, which goes up by one. With none, every
-      // digit is a zero now: a one in front, the point a place on and a zero more at the end
-      // make the text (the measured length has room for it).
-      char* digit = p;  // one past the digit to go up
-      for (; digit != first && (digit[-1] == '9' || digit[-1] == '.'); --digit)
-        if (digit[-1] == '9') digit[-1] = '0';
-      if (digit != first) {
-        ++digit[-1];
-      } else {
-        *first = '1';
-        *p++ = '0';
-        if (decimals != 0) {
-          first[integer_length] = '0';
-          first[integer_length + 1] = '.';
-        }
-      }
-    }
-  }
-  *p = '\0';
-  return length;
-}
-
 // Fails: a zero byte at dest when there is room for one, nothing else; a null pointer.
-char* Fail(char* dest, uint32_t capacity) {
+char* Fail(char* dest, uint32_t capacity) noexcept {
   if (capacity > 0) *dest = '\0';
   return nullptr;
 }
 
 // Whether a text of `length` bytes besides `decimals` fraction digits fits with its terminator:
 // compared so, nothing can overflow, whatever decimals is.
-bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) {
+bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
   return decimals < capacity && length <= capacity - 1 - decimals;
+}
+
+// Adds one to the last digit of the text that ends at end: nines become zeros up to the first
+// other digit, which goes up by one; the point is passed over. There must be such a digit.
+void CarryInto(char* end) noexcept {
+  for (char* digit = end - 1;; --digit) {
+    if (*digit == '.') continue;
+    if (*digit != '9') {
+      ++*digit;
+      return;
+    }
+    *digit = '0';
+  }
+}
+
+// The general conversion, for every argument.
+char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+              uint32_t rounding) noexcept {
+  const bool negative = (bits & kSignBit) != 0;
+  uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  uint32_t significand = bits & kSignificandMask;
+  // The integer's digits, least significant first; for infinities and NaNs their names (turned
+  // round), with no point and no fraction digits.
+  char digits[kIntegerDigitsMax];
+  uint32_t count = 0;
+  bool nines = false;  // all the integer's digits are nines, and the fraction rounds up to one
+  if (exponent == kExponentMask) {
+    const char* const name = significand != 0 ? "nan" : "fni";
+    for (; count < 3; ++count) digits[count] = name[count];
+    decimals = 0;
+    exponent = 1;  // from here on a zero, which writes no fraction digits
+    significand = 0;
+  } else if (exponent == 0) {
+    exponent = 1;  // subnormal
+  } else {
+    significand |= kImplicitBit;
+  }
+  Number number;
+  number.Set(significand, exponent);
+  if (count == 0) {
+    nines = true;
+    do {
+      const uint32_t digit = number.LowestDigit();
+      nines = nines && digit == 9;
+      digits[count++] = static_cast<char>('0' + digit);
+    } while (!number.IntegerIsZero());
+    // All nines: a value of 9 to 9999999 with some fraction, or none. Its digits tell whether
+    // the fraction rounds up to one: the text is then a one and zeros, a digit longer. The
+    // fraction's expansion ends within 20 digits, so this stops by then; the number is built
+    // anew for the digits to write.
+    if (nines) {
+      nines = number.RoundsToOne(decimals, rounding, negative);
+      number.Set(significand, exponent);
+    }
+  }
+
+  const uint32_t length =
+      (negative ? 1u : 0u) + (nines ? 1u : 0u) + count + (decimals != 0 ? 1u : 0u);
+  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  char* p = dest;
+  if (negative) *p++ = '-';
+  if (nines) {
+    // 99.99 rounded up: 100.00, a one, the nines as zeros and a zero fraction.
+    *p++ = '1';
+    number.low = kFractionLimbs;
+  }
+  const int nine_to_zero = nines ? 9 : 0;
+  while (count > 0) *p++ = static_cast<char>(digits[--count] - nine_to_zero);
+  bool odd = (p[-1] & 1) != 0;  // the parity of the last digit taken ('0' is even)
+  if (decimals != 0) {
+    *p++ = '.';
+    for (uint32_t i = 0; i < decimals; ++i) {
+      const uint32_t digit = number.NextDigit();  // 0 past the exact expansion
+      odd = (digit & 1) != 0;
+      *p++ = static_cast<char>('0' + digit);
+    }
+  }
+  *p = '\0';
+  if (number.RoundsUp(rounding, negative, odd)) {
+    CarryInto(p);  // the carry into a new leading digit was taken above
+  }
+  return p;
 }
 
 #if DECIMAL_TEXT_FIXED_METHOD == 1
 constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr uint32_t kFastDecimalsMax = 9;    // the fraction's digits then fit in 32 bits
+constexpr uint32_t kChunkDigits = 9;        // 10^9 is the largest power of ten below 2^32
 constexpr uint32_t kIntegerExponent = 150;  // from 2^23 up every single is an integer
 
 // The number of decimal digits of value.
-uint32_t DigitCount(uint32_t value) {
+uint32_t DigitCount(uint32_t value) noexcept {
   uint32_t count = 1;
   while (count < 10 && value >= kPowersOfTen[count]) ++count;
   return count;
+}
+
+// Writes count zeros at p; returns the address after them. Spelled as a loop that a compiler
+// cannot turn into a call of memset, which a program without a C run-time does not have.
+char* Zeros(char* p, uint32_t count) noexcept {
+  for (uint32_t i = 0; i < count; ++i) {
+#if defined(__GNUC__) || defined(__clang__)
+    __asm__("" : "+r"(p));  // p opaque in each round: no store pattern to recognise
+#endif                      // __GNUC__ || __clang__
+    *p++ = '0';
+  }
+  return p;
+}
+
+// Writes the `count` lowest decimal digits of value at p, leading zeros included; returns the
+// address after them.
+char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
+  if (count == kChunkDigits) {
+    // Nine digits front to back from value / 10^8 in fixed point with 57 bits of fraction: the
+    // digit is the integer part, and ten times what is left gives the next one. Exact for every
+    // value below 10^9 (ceil(2^57 / 10^8) errs by under 2^-57 * 0.25 * 10^9 per unit, and no
+    // step brings that to a digit's boundary: checked on all of them). Each step waits only on a
+    // multiplication by ten, where a division by ten would wait on a full product.
+    constexpr uint64_t kScaled = 1441151881;  // ceil(2^57 / 10^8)
+    constexpr uint64_t kMask = (uint64_t{1} << 57) - 1;
+    uint64_t fixed = value * kScaled;
+    for (uint32_t i = 0; i < kChunkDigits; ++i, fixed = (fixed & kMask) * 10)
+      p[i] = static_cast<char>('0' + (fixed >> 57));
+    return p + kChunkDigits;
+  }
+  for (uint32_t i = count; i-- > 0; value /= 10) p[i] = static_cast<char>('0' + value % 10);
+  return p + count;
+}
+
+// The text of a value below 2^23 with more than nine decimals: the integer part as it is, the
+// fraction in the general conversion's limbs, nine digits from each multiplication by 10^9.
+char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* dest,
+               uint32_t capacity, uint32_t decimals, uint32_t rounding) noexcept {
+  const uint32_t places = kIntegerExponent - exponent;
+  const uint32_t integer = places > kSignificandBits ? 0 : significand >> places;
+  const uint32_t integer_length = DigitCount(integer);
+  Number number;
+  number.Set(significand, exponent);
+  // All nines (9 to 9999999): the fraction may round up to one, a digit more, as in General.
+  bool carries = false;
+  if (integer + 1 == kPowersOfTen[integer_length]) {
+    carries = number.RoundsToOne(decimals, rounding, negative);
+    number.Set(significand, exponent);
+  }
+  if (!Fits((negative ? 1u : 0u) + (carries ? 1u : 0u) + integer_length + 1, decimals, capacity))
+    return Fail(dest, capacity);
+  char* p = dest;
+  if (negative) *p++ = '-';
+  if (carries) {
+    *p++ = '1';
+    p = Zeros(p, integer_length);
+    *p++ = '.';
+    p = Zeros(p, decimals);
+    *p = '\0';
+    return p;
+  }
+  p = WriteChunk(integer, integer_length, p);
+  *p++ = '.';
+  uint32_t left = decimals;
+  bool odd = false;
+  while (left != 0 && !number.FractionIsZero()) {
+    const uint32_t count = left < kChunkDigits ? left : kChunkDigits;
+    const uint32_t chunk = number.NextDigits(kPowersOfTen[count]);
+    odd = (chunk & 1) != 0;
+    p = WriteChunk(chunk, count, p);
+    left -= count;
+  }
+  p = Zeros(p, left);  // past the exact expansion
+  *p = '\0';
+  if (number.RoundsUp(rounding, negative, odd)) CarryInto(p);
+  return p;
 }
 
 // The text of a value below 2^23 at up to nine decimals: the integer part and the fraction's
 // digits, significand * 10^decimals over 2^places, come from one 64-bit product, and the rounding
 // from the bits it leaves below the point.
 char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest, uint32_t capacity,
-                uint32_t decimals, uint32_t rounding) {
+                uint32_t decimals, uint32_t rounding) noexcept {
   const bool below_one = places > kSignificandBits;
   uint32_t integer = below_one ? 0 : significand >> places;
   const uint32_t fraction = below_one ? significand : significand & ((1u << places) - 1);
@@ -271,39 +369,32 @@ char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest
     digits = 0;
     ++integer;
   }
-  const uint32_t length = (negative ? 1 : 0) + DigitCount(integer) + (decimals != 0 ? 1 : 0);
+  const uint32_t integer_length = DigitCount(integer);
+  const uint32_t length = (negative ? 1u : 0u) + integer_length + (decimals != 0 ? 1u : 0u);
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  // Each part written from its known end: no turning round.
   char* p = dest;
   if (negative) *p++ = '-';
-  p = decimal_text::WriteDigits(integer, p);
-  if (decimals == 0) return p;
-  // scale + digits has one digit more than the fraction, a 1, where the point goes.
-  decimal_text::WriteDigits(scale + digits, p);
-  *p = '.';
-  return p + 1 + decimals;
+  p = WriteChunk(integer, integer_length, p);
+  if (decimals != 0) {
+    *p++ = '.';
+    p = WriteChunk(digits, decimals, p);
+  }
+  *p = '\0';
+  return p;
 }
 
 #if defined(__SIZEOF_INT128__) || defined(_M_X64) || defined(_M_ARM64)
 #define DECIMAL_TEXT_FIXED_WIDE_DIVISION 1
-// Writes count zeros at p; returns the address after them. Spelled as a loop that a compiler
-// cannot turn into a call of memset, which a program without a C run-time does not have.
-char* Zeros(char* p, uint32_t count) {
-  for (uint32_t i = 0; i < count; ++i) {
-#if defined(__GNUC__) || defined(__clang__)
-    __asm__("" : "+r"(p));  // p opaque in each round: no store pattern to recognise
-#endif                      // __GNUC__ || __clang__
-    *p++ = '0';
-  }
-  return p;
-}
 
 // The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors,
 // which divide 64 bits by a constant with one multiplication: in chunks of nine digits, each the
 // remainder of a division of the value, in 32-bit limbs, by 10^9.
 char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* dest,
-                  uint32_t capacity, uint32_t decimals) {
+                  uint32_t capacity, uint32_t decimals) noexcept {
   constexpr uint32_t kChunk = 1000000000;
-  uint32_t limbs[5] = {0, 0, 0, 0, 0};  // least significant first; the top one stays zero
+  uint32_t limbs[5];  // least significant first; the top one stays zero
+  for (uint32_t& limb : limbs) limb = 0;
   uint32_t top = shift / 32;
   limbs[top] = significand << (shift % 32);
   if (shift % 32 != 0) limbs[top + 1] = significand >> (32 - shift % 32);
@@ -327,11 +418,7 @@ char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* des
   char* p = dest;
   if (negative) *p++ = '-';
   p = decimal_text::WriteDigits(chunks[--count], p);
-  while (count-- > 0) {
-    uint32_t chunk = chunks[count];
-    for (uint32_t i = 9; i-- > 0; chunk /= 10) p[i] = static_cast<char>('0' + chunk % 10);
-    p += 9;
-  }
+  while (count-- > 0) p = WriteChunk(chunks[count], kChunkDigits, p);
   if (decimals != 0) {
     *p++ = '.';
     p = Zeros(p, decimals);
@@ -344,26 +431,27 @@ char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* des
 
 // FloatBitsToFixed's conversion, which both routines call directly: not through the exported
 // symbol, which a program could interpose.
-char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding) {
+char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+            uint32_t rounding) noexcept {
   if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
 #if DECIMAL_TEXT_FIXED_METHOD == 1
   const bool negative = (bits & kSignBit) != 0;
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
   const uint32_t significand = (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0);
+  const uint32_t least =
+      exponent != 0 ? exponent : 1;  // subnormals' scale is the smallest normal's
   if (exponent < kIntegerExponent && decimals <= kFastDecimalsMax)
-    return SmallText(negative, significand, kIntegerExponent - (exponent != 0 ? exponent : 1), dest,
-                     capacity, decimals, rounding);
+    return SmallText(negative, significand, kIntegerExponent - least, dest, capacity, decimals,
+                     rounding);
+  if (exponent < kIntegerExponent)
+    return LongText(negative, significand, least, dest, capacity, decimals, rounding);
 #ifdef DECIMAL_TEXT_FIXED_WIDE_DIVISION
   if (exponent >= kIntegerExponent && exponent != kExponentMask)
     return IntegerText(negative, significand, exponent - kIntegerExponent, dest, capacity,
                        decimals);
 #endif  // DECIMAL_TEXT_FIXED_WIDE_DIVISION
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
-  // Infinities and NaNs have no point and no fraction digits.
-  if ((bits & kInfinityBits) == kInfinityBits) decimals = 0;
-  if (!Fits(Render(bits, decimals, rounding, nullptr), decimals, capacity))
-    return Fail(dest, capacity);
-  return dest + Render(bits, decimals, rounding, dest) + decimals;
+  return General(bits, dest, capacity, decimals, rounding);
 }
 
 }  // namespace
@@ -373,7 +461,25 @@ char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t de
   return Fixed(bits, dest, capacity, decimals, rounding);
 }
 
+#ifndef DECIMAL_TEXT_FIXED_BITS_ONLY
+#if defined(__GNUC__) && (defined(__i386__) || (defined(__arm__) && defined(__SOFTFP__)))
+// Where a float argument is passed exactly as a uint32_t is (32-bit x86 on the stack, soft-float
+// ARM in a general register), FloatToFixed is FloatBitsToFixed's code under a second name: no
+// floating-point load, and no bytes of its own.
+#ifndef __clang__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattribute-alias"  // the float and uint32_t parameters
+#endif                                              // __clang__
+extern "C" char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,
+                              uint32_t rounding) noexcept
+    __attribute__((alias("FloatBitsToFixed")));
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif  // __clang__
+#else
 char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,
                    uint32_t rounding) noexcept {
   return Fixed(decimal_text::SingleBits(value), dest, capacity, decimals, rounding);
 }
+#endif  // __GNUC__ && (__i386__ || (__arm__ && __SOFTFP__))
+#endif  // DECIMAL_TEXT_FIXED_BITS_ONLY

@@ -1,0 +1,195 @@
+#!/usr/bin/env python3
+# SPDX-License-Identifier: BSL-1.0
+"""Checks FloatToFixed's object code: fixedcheck.py --objdump OBJDUMP --nm NM --arch ARCH FILE...
+
+For each object, or each member of an archive, whose name holds "float_to_fixed":
+  - disassembles its code (GNU objdump or llvm-objdump, AT&T syntax on x86) and fails on any
+    floating-point instruction, for ARCH x86, aarch64 or arm (what counts as one is said below);
+  - lists its undefined symbols (nm -u) and fails on any but the linker's own (the global offset
+    table and the i386 PIC thunks) and _fltused: a helper routine of the compiler's run-time (__udivdi3,
+    __aeabi_uldivmod, __muldi3), or a C library call (memset, memcpy), that a program without a
+    run-time does not have.
+With --call-graph FILE (once per file) and --stack-limit N, also reads GCC's call graphs with
+their frames (-fcallgraph-info=su) and fails on an unbounded frame, or when the deepest chain of
+calls takes more than N bytes of stack.
+Exits 1 on any failure, and prints each one.
+"""
+import argparse
+import re
+import subprocess
+import sys
+
+# What counts as floating point, for each ARCH: x87, MMX and MXCSR access, and every SSE or AVX
+# instruction on an xmm, ymm or zmm register but the data moves and integer operations listed; on
+# AArch64 every FP instruction (f..., the bf16 ones, scvtf, ucvtf) but fmov from register to register, and
+# FPCR or FPSR access; on ARM every VFP or NEON instruction with a floating-point type, conversion,
+# or access to FPSCR. Vector data moves and integer arithmetic are allowed: a compiler uses them to
+# zero or copy a few bytes, or to turn several digits into characters at once. They raise no
+# floating-point exception and no control bit (rounding, DAZ, FTZ, masks) changes what they do, and
+# they never reach the floating-point state a caller set; the builds with no vector registers at
+# all are those with -mgeneral-regs-only, which FloatBitsToFixed compiles under.
+X86_VECTOR_INTEGER = set("""
+    movd movq movdqa movdqu movaps movups movapd movupd movhps movlps movhlps movlhps movntdq
+    pxor por pand pandn paddb paddw paddd paddq psubb psubw psubd psubq pmullw pmulhuw pmulhw
+    pmuludq pmulld pmaddwd psllw pslld psllq psrlw psrld psrlq psraw psrad pslldq psrldq pshufd
+    pshufb pshuflw pshufhw punpcklbw punpcklwd punpckldq punpcklqdq punpckhbw punpckhwd punpckhdq
+    punpckhqdq packuswb packsswb packssdw packusdw pinsrb pinsrw pinsrd pinsrq pextrb pextrw
+    pextrd pextrq pcmpeqb pcmpeqw pcmpeqd pcmpeqq pcmpgtb pcmpgtw pcmpgtd pmovmskb pminub pmaxub
+    pminud pmaxud pminsd pmaxsd pmovzxbw pmovzxwd pmovzxdq palignr pbroadcastb pbroadcastd
+    pbroadcastq vzeroupper
+    xorps xorpd andps andpd andnps andnpd orps orpd
+""".split())  # the last line: bitwise operations, which Clang uses to zero a register
+X86_VECTOR_OPERAND = re.compile(r"%[xyz]mm")
+X86_FLOATING = re.compile(r"^(f|ldmxcsr|stmxcsr|emms)")
+X86_FLOATING_OPERAND = re.compile(r"%st\b|%mm[0-7]")
+AARCH64_FLOATING = re.compile(r"^(f|bfcvt|bfml|bfmmla|bfdot|scvtf|ucvtf)|\bfp(cr|sr)\b")
+AARCH64_REGISTER_MOVE = re.compile(r"^fmov\s+[wxsdhq][0-9]+,\s*[wxsdhq][0-9]+$")
+ARM_FLOATING = re.compile(r"^(v[a-z]*\.f(16|32|64)|vcvt|vmrs|vmsr|vsqrt|vdiv|vnm|vfm|vfnm|f[a-z]+[sdx]\b)"
+                          r"|\bfpscr\b")
+ARM_REGISTER_MOVE = re.compile(r"^vmov(\.f32|\.f64)?\s+([rsd][0-9]+,\s*)+[rsd][0-9]+$")
+
+
+def floating(arch, mnemonic, operands):
+    """Whether the instruction is a floating-point one (see above)."""
+    text = f"{mnemonic} {operands}".strip()
+    if arch == "x86":
+        if X86_FLOATING.match(mnemonic) or X86_FLOATING_OPERAND.search(operands):
+            return True
+        name = mnemonic[1:] if mnemonic.startswith("v") and mnemonic[1:] in X86_VECTOR_INTEGER \
+            else mnemonic
+        return bool(X86_VECTOR_OPERAND.search(operands)) and name not in X86_VECTOR_INTEGER
+    if arch == "aarch64":
+        return bool(AARCH64_FLOATING.search(text)) and not AARCH64_REGISTER_MOVE.match(text)
+    return bool(ARM_FLOATING.search(text)) and not ARM_REGISTER_MOVE.match(text)
+
+
+# The linker's own symbols, and the marker MSVC-style compilers refer to from every object with a
+# float in it (a program without the C run-time defines it itself, as decimal_text.h says).
+LINKER_SYMBOLS = re.compile(r"^(_GLOBAL_OFFSET_TABLE_|__x86\.get_pc_thunk\.[a-z]+|_?_fltused)$")
+
+FILE_LINE = re.compile(r"^(?:In archive .*|(\S+?):\s+file format .*)$")
+FUNCTION = re.compile(r"^[0-9a-f]+ <([^>]+)>:$")
+INSTRUCTION = re.compile(r"^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$")
+# What objdump appends to an instruction: symbols (<...>), and comments after the operands.
+ANNOTATIONS = {"x86": re.compile(r"<[^>]*>|\s#.*$"), "aarch64": re.compile(r"<[^>]*>|\s//.*$"),
+               "arm": re.compile(r"<[^>]*>|\s[@;].*$")}
+
+
+def members(objdump, arch, path):
+    """{member name: [(function, mnemonic, operands)]} for path's objects named float_to_fixed."""
+    output = subprocess.run([objdump, "-d", "--no-show-raw-insn", path], check=True,
+                            capture_output=True, text=True).stdout
+    found, current, function = {}, None, "?"
+    for line in output.splitlines():
+        line = line.rstrip()
+        match = FILE_LINE.match(line)
+        if match and match.group(1):
+            name = match.group(1).rsplit("(", 1)[-1].rstrip(")")
+            current = found.setdefault(name, []) if "float_to_fixed" in name else None
+            continue
+        match = FUNCTION.match(line)
+        if match:
+            function = match.group(1)
+            continue
+        match = INSTRUCTION.match(line)
+        if match and current is not None:
+            operands = ANNOTATIONS[arch].sub("", match.group(2)).strip()
+            current.append((function, match.group(1), operands))
+    return found
+
+
+def check_code(objdump, arch, path):
+    failures, count = [], 0
+    found = members(objdump, arch, path)
+    if not found:
+        failures.append(f"{path}: no float_to_fixed object in it")
+    for name, instructions in found.items():
+        for function, mnemonic, operands in instructions:
+            count += 1
+            if floating(arch, mnemonic, operands):
+                failures.append(f"{path}({name}) {function}: {mnemonic} {operands}")
+    return failures, count
+
+
+def check_symbols(nm, path):
+    output = subprocess.run([nm, "-u", path], check=True, capture_output=True, text=True).stdout
+    failures, member = [], path
+    for line in output.splitlines():
+        line = line.strip()
+        if line.endswith(":"):
+            member = line[:-1]
+            continue
+        if not line or "float_to_fixed" not in member and member != path:
+            continue
+        symbol = line.split()[-1]
+        if not LINKER_SYMBOLS.match(symbol):
+            failures.append(f"{member}: needs {symbol}")
+    return failures
+
+
+NODE = re.compile(r'^node: \{ title: "([^"]+)" label: ".*\\n([0-9]+) bytes \(([a-z,]+)\)" \}$')
+EDGE = re.compile(r'^edge: \{ sourcename: "([^"]+)" targetname: "([^"]+)"')
+
+
+def check_stack(graphs, limit):
+    """The deepest chain of calls in each of GCC's call graphs (-fcallgraph-info=su): the frames
+    along it added up, which none of the routines' calls can exceed (none recurses; a call out
+    of the graph fails the symbol check). Fails above limit, and on a frame without a bound."""
+    failures, deepest = [], 0
+    for graph in graphs:
+        frames, calls = {}, {}
+        with open(graph) as lines:
+            for line in lines:
+                node, edge = NODE.match(line), EDGE.match(line)
+                if node:
+                    frames[node.group(1)] = int(node.group(2))
+                    # "dynamic,bounded" (pushes of arguments, in -Oz code) is bounded by the figure.
+                    if node.group(3) not in ("static", "dynamic,bounded"):
+                        failures.append(f"{graph}: {node.group(1)}: {node.group(3)} stack")
+                elif edge:
+                    calls.setdefault(edge.group(1), set()).add(edge.group(2))
+        depth = {}
+
+        def chain(function, seen=()):
+            if function in seen:
+                failures.append(f"{graph}: {function} recurses")
+                return 0
+            if function not in depth:
+                depth[function] = frames.get(function, 0) + max(
+                    (chain(callee, seen + (function,)) for callee in calls.get(function, ())),
+                    default=0)
+            return depth[function]
+
+        most = max((chain(function) for function in frames), default=0)
+        deepest = max(deepest, most)
+        if most > limit:
+            failures.append(f"{graph}: {most} bytes of stack on the deepest chain of calls")
+    return failures, deepest
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--objdump", required=True)
+    parser.add_argument("--nm", required=True)
+    parser.add_argument("--arch", required=True, choices=sorted(ANNOTATIONS))
+    parser.add_argument("--call-graph", action="append", default=[])
+    parser.add_argument("--stack-limit", type=int, default=256)
+    parser.add_argument("files", nargs="+")
+    args = parser.parse_args()
+    failures = []
+    for path in args.files:
+        code_failures, count = check_code(args.objdump, args.arch, path)
+        failures += code_failures + check_symbols(args.nm, path)
+        print(f"{path}: {count} instructions")
+    if args.call_graph:
+        stack_failures, largest = check_stack(args.call_graph, args.stack_limit)
+        failures += stack_failures
+        print(f"stack: at most {largest} bytes (limit {args.stack_limit})")
+    for failure in failures:
+        print("FAIL", failure)
+    print("OK" if not failures else f"{len(failures)} failures")
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
