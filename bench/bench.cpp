@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: BSL-1.0
-// FloatToText and UIntToText against what a user would pick instead, on the same inputs.
-// The peers round where FloatToText truncates, so their texts differ in the last digit now and
-// then: this compares time, not text. Each benchmark converts a whole input set per iteration;
-// scripts/bench turns the times into ns per call and ratios.
+// FloatToText, FloatToFixed and UIntToText against what a user would pick instead, on the same
+// inputs. The peers round where FloatToText truncates, so their texts differ in the last digit
+// now and then: for FloatToText this compares time, not text. FloatToFixed (nearest) must write
+// exactly std::to_chars' text on every input of its sets: the benchmark checks that before it
+// times anything, and fails on a difference. Each benchmark converts a whole input set per
+// iteration; scripts/bench turns the times into ns per call and ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +26,7 @@
 namespace {
 
 constexpr size_t kInputs = 1024;
-constexpr size_t kBuffer = 32;
+constexpr size_t kBuffer = DECIMAL_TEXT_FIXED_MAX_BYTES(150);  // the longest text of any set
 
 struct FloatSet {
   const char* name;
@@ -44,6 +48,66 @@ std::vector<float> Floats(const FloatSet& set) {
   std::vector<float> values(kInputs);
   for (float& value : values) value = static_cast<float>(distribution(random));
   return values;
+}
+
+// FloatToFixed's sets: uniform in [low, high) as above, or for the wide ranges uniform in the
+// logarithm (each power of two alike), or every subnormal encoding alike; a negative low half
+// makes the mixed signs.
+struct FixedSet {
+  const char* name;
+  enum Spread { kUniform, kLogarithmic, kSubnormal } spread;
+  double low, high;
+  uint32_t decimals;
+};
+const FixedSet kFixedSets[] = {
+    {"[0,1e4)/2", FixedSet::kUniform, 0, 1e4, 2},
+    {"[0,10)/2", FixedSet::kUniform, 0, 10, 2},
+    {"[0,100)/6", FixedSet::kUniform, 0, 100, 6},
+    {"[0,1)/9", FixedSet::kUniform, 0, 1, 9},
+    {"[1e6,2^32)/0", FixedSet::kUniform, 1e6, 4294967040.0, 0},
+    {"[2^32,FLT_MAX]/2", FixedSet::kLogarithmic, 4294967296.0, FLT_MAX, 2},
+    {"[1e-10,1e-5)/20", FixedSet::kLogarithmic, 1e-10, 1e-5, 20},
+    {"subnormals/150", FixedSet::kSubnormal, 0, 0, 150},
+    {"(-1e4,1e4)/2", FixedSet::kUniform, -1e4, 1e4, 2},
+};
+
+std::vector<float> Floats(const FixedSet& set) {
+  std::mt19937_64 random(42);
+  std::vector<float> values(kInputs);
+  std::uniform_real_distribution<double> uniform(set.low, set.high);
+  std::uniform_real_distribution<double> logarithm(std::log2(set.low), std::log2(set.high));
+  std::uniform_int_distribution<uint32_t> subnormal(1, 0x7FFFFF);
+  for (float& value : values) {
+    if (set.spread == FixedSet::kSubnormal) {
+      const uint32_t bits = subnormal(random);
+      std::memcpy(&value, &bits, sizeof value);
+    } else if (set.spread == FixedSet::kLogarithmic) {
+      value = std::min(static_cast<float>(std::exp2(logarithm(random))), FLT_MAX);
+    } else {
+      value = static_cast<float>(uniform(random));
+    }
+  }
+  return values;
+}
+
+// True when FloatToFixed, to nearest, writes std::to_chars' fixed text for every value (and returns
+// the end of it); otherwise says where it first differs.
+bool SameAsToChars(const FixedSet& set, const std::vector<float>& values) {
+  for (float value : values) {
+    char ours[kBuffer], theirs[kBuffer];
+    const char* end = FloatToFixed(value, ours, kBuffer, set.decimals, DECIMAL_TEXT_NEAREST_EVEN);
+    const char* their_end = std::to_chars(theirs, theirs + kBuffer - 1, value,
+                                          std::chars_format::fixed, static_cast<int>(set.decimals))
+                                .ptr;
+    const size_t length = static_cast<size_t>(their_end - theirs);
+    if (end != ours + length || std::memcmp(ours, theirs, length) != 0) {
+      std::fprintf(stderr, "%s: FloatToFixed(%a) wrote \"%s\", std::to_chars \"%.*s\"\n", set.name,
+                   static_cast<double>(value), end ? ours : "(failed)", static_cast<int>(length),
+                   theirs);
+      return false;
+    }
+  }
+  return true;
 }
 
 struct UIntSet {
@@ -95,25 +159,42 @@ void Register(const std::string& name, const std::vector<Value>& values, Convert
       name.c_str(), [values, convert](benchmark::State& state) { Run(state, values, convert); });
 }
 
-void RegisterAll() {
+// The peers of both float routines on one set, each writing its text with `precision` decimals
+// and a terminator.
+void RegisterFloatPeers(const std::string& name, const std::vector<float>& values, int precision) {
+  Register(name + "std::to_chars", values, [precision](float v, char* out) {
+    *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, precision).ptr = '\0';
+  });
+  Register(name + "snprintf", values, [precision](float v, char* out) {
+    std::snprintf(out, kBuffer, "%.*f", precision, static_cast<double>(v));
+  });
+#if TESTFLOAT_HAVE_FMT
+  Register(name + "fmt", values, [precision](float v, char* out) {
+    *fmt::format_to_n(out, kBuffer - 1, "{:.{}f}", v, precision).out = '\0';
+  });
+#endif
+}
+
+// Registers every benchmark; false when FloatToFixed's text differs from std::to_chars' somewhere.
+bool RegisterAll() {
+  bool same = true;
+  for (const FixedSet& set : kFixedSets) {
+    const std::string name = std::string("fixed/") + set.name + "/";
+    const std::vector<float> values = Floats(set);
+    same = SameAsToChars(set, values) && same;
+    const uint32_t decimals = set.decimals;
+    Register(name + "FloatToFixed", values, [decimals](float v, char* out) {
+      FloatToFixed(v, out, kBuffer, decimals, DECIMAL_TEXT_NEAREST_EVEN);
+    });
+    RegisterFloatPeers(name, values, static_cast<int>(decimals));
+  }
   for (const FloatSet& set : kFloatSets) {
     const std::string name = std::string("float/") + set.name + "/";
     const std::vector<float> values = Floats(set);
     const uint32_t decimals = set.decimals;
-    const int precision = static_cast<int>(decimals);
     Register(name + "FloatToText", values,
              [decimals](float v, char* out) { FloatToText(v, out, decimals); });
-    Register(name + "std::to_chars", values, [precision](float v, char* out) {
-      *std::to_chars(out, out + kBuffer - 1, v, std::chars_format::fixed, precision).ptr = '\0';
-    });
-    Register(name + "snprintf", values, [precision](float v, char* out) {
-      std::snprintf(out, kBuffer, "%.*f", precision, static_cast<double>(v));
-    });
-#if TESTFLOAT_HAVE_FMT
-    Register(name + "fmt", values, [precision](float v, char* out) {
-      *fmt::format_to_n(out, kBuffer - 1, "{:.{}f}", v, precision).out = '\0';
-    });
-#endif
+    RegisterFloatPeers(name, values, static_cast<int>(decimals));
   }
   for (const UIntSet& set : kUIntSets) {
     const std::string name = std::string("uint/") + set.name + "/";
@@ -128,12 +209,13 @@ void RegisterAll() {
     });
 #endif
   }
+  return same;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  RegisterAll();
+  if (!RegisterAll()) return 1;
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -5,7 +5,7 @@ ratio peer time / our time (above 1: ours is faster). bench_table.py RESULTS.jso
 import json
 import sys
 
-OURS = ("FloatToText", "UIntToText")
+OURS = ("FloatToText", "FloatToFixed", "UIntToText")
 
 
 def main():

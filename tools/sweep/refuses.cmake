@@ -11,7 +11,10 @@ set(cases
   "--from|0x4F800000" "--only|float|--from|0x4F800000" "--from|0x40000000|--to|0x3F000000"
   "--only|uint|--from|7|--to|7"
   # pow checks IntPow's whole table: a range would be ignored
-  "--only|pow|--from|10|--to|5" "--only|pow|--to|5" "--from|0|--only|pow")
+  "--only|pow|--from|10|--to|5" "--only|pow|--to|5" "--from|0|--only|pow"
+
+  # FloatToFixed's sweeps: their names, and the seed below 2^64
+  "--only|fixeds" "--seed|-1" "--seed|18446744073709551616" "--seed|0x1p3" "--seed")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" args "${case}")
   execute_process(COMMAND ${SWEEP} ${args} RESULT_VARIABLE result OUTPUT_VARIABLE output

@@ -3,6 +3,14 @@
 //   float   every encoding of a value in [0, 2^32), with 0 to 9 decimals, against the reference
 //   uint    every 32-bit value against std::to_chars
 //   pow     IntPow against modular exponentiation by squaring
+//   fixed   (only on request) FloatBitsToFixed on all 2^32 encodings, against the exact expansion
+//           of fixed_reference.h: 0 to 12 decimals in each rounding direction, the whole expansion
+//           (150 decimals), and one count from 13 to 160 in one direction that --seed and the
+//           encoding pick; each call also once more with one byte less of room, where it must
+//           fail and write only a zero byte at dest
+//   oracle  (only on request, glibc) that reference against printf("%.*f") under fesetround in
+//           each direction, and against std::to_chars (fixed) for nearest, on the same cases;
+//           FloatBitsToFixed against it there too
 // Each call must write exactly the expected text and terminator, return the right pointer, and
 // leave every byte past the terminator alone. The work is split over all hardware threads, each
 // in the rounding mode that --rounding names (the references use integers only and ignore it).
@@ -30,6 +38,7 @@
 #include <vector>
 
 #include "decimal_text.h"
+#include "fixed_reference.h"
 #include "fp_state.h"
 #include "parse_number.h"
 #include "reference.h"
@@ -58,7 +67,7 @@ thread_local uint32_t t_float_input = 0;
 // A floating-point exception trapped in a worker: some call raised one. Says which input and ends
 // the sweep (only async-signal-safe calls here).
 extern "C" void OnTrap(int) {
-  char text[] = "\nfloating-point exception trapped (float sweep at input 0x........)\n";
+  char text[] = "\nfloating-point exception trapped (sweep at input 0x........)\n";
   char* digit = std::strchr(text, '.');
   for (int shift = 28; shift >= 0; shift -= 4)
     *digit++ = "0123456789abcdef"[(t_float_input >> shift) & 0xF];
@@ -109,6 +118,8 @@ struct Sweep {
   uint64_t calls_per_input;
   // Checks the inputs [first, last) of the sweep (every step-th); returns the mismatches found.
   uint64_t (*check)(const Sweep&, uint64_t first, uint64_t last);
+  bool on_request = false;  // runs only when --only names it
+  uint64_t seed = 0;        // --seed: picks the fixed sweep's decimals above 12
 };
 
 std::mutex g_report_mutex;
@@ -128,14 +139,14 @@ void Report(const char* format, ...) {
 
 // Text as a C literal, for reports: the bytes up to and including the terminator, then a mark
 // for any byte past it that was written.
-std::string Show(const char* buffer) {
+std::string Show(const char* buffer, size_t size = kBuffer) {
   std::string shown = "\"";
   size_t i = 0;
-  for (; i < kBuffer && buffer[i] != '\0'; ++i) shown += buffer[i];
+  for (; i < size && buffer[i] != '\0'; ++i) shown += buffer[i];
   shown += "\"";
-  for (size_t j = i + 1; j < kBuffer; ++j)
+  for (size_t j = i + 1; j < size; ++j)
     if (buffer[j] != kMarker) return shown + " (and wrote past the terminator)";
-  return i == kBuffer ? shown + " (no terminator)" : shown;
+  return i == size ? shown + " (no terminator)" : shown;
 }
 
 uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
@@ -217,6 +228,129 @@ uint64_t CheckPowers(const Sweep&, uint64_t first, uint64_t last) {
   return mismatches;
 }
 
+// FloatBitsToFixed's rounding directions by their value, as the reports name them and as
+// fesetround names them for printf.
+constexpr const char* kFixedRoundingNames[] = {"zero", "nearest", "up", "down"};
+constexpr int kFixedRoundingModes[] = {FE_TOWARDZERO, FE_TONEAREST, FE_UPWARD, FE_DOWNWARD};
+
+constexpr uint32_t kFixedDense = 12;   // 0 to 12 decimals in every direction
+constexpr uint32_t kFixedWhole = 150;  // past the longest expansion, 149 fraction digits
+constexpr uint32_t kFixedWidest = 160;
+constexpr uint32_t kFixedCases = (kFixedDense + 1) * 4 + 1 + 1;
+constexpr size_t kFixedGuard = 8;  // bytes past the room given, which no call may write
+constexpr size_t kFixedBuffer = DECIMAL_TEXT_FIXED_MAX_BYTES(kFixedWidest) + kFixedGuard;
+
+// Calls check(decimals, rounding) for each case of the encoding: 0 to 12 decimals in every
+// direction; the whole expansion in one direction, turning with the encoding (its text is exact,
+// so the same in all four); and one count from 13 to 160 in one direction, both drawn from the
+// seed and the encoding (a SplitMix64 step), so that every encoding meets a long text too.
+template <typename Check>
+void ForEachFixedCase(uint32_t bits, uint64_t seed, Check check) {
+  for (uint32_t rounding = 0; rounding < 4; ++rounding)
+    for (uint32_t decimals = 0; decimals <= kFixedDense; ++decimals) check(decimals, rounding);
+  check(kFixedWhole, bits % 4);
+  uint64_t z = seed + (uint64_t{bits} + 1) * 0x9E3779B97F4A7C15u;
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+  z ^= z >> 31;
+  check(kFixedDense + 1 + static_cast<uint32_t>((z >> 2) % (kFixedWidest - kFixedDense)),
+        static_cast<uint32_t>(z % 4));
+}
+
+uint64_t CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last) {
+  static char markers[kFixedBuffer];
+  static const bool filled = (std::memset(markers, kMarker, sizeof markers), true);
+  static_cast<void>(filled);
+  uint64_t mismatches = 0;
+  FixedExpansion expansion;
+  char buffer[kFixedBuffer];
+  char expected[kFixedBuffer];  // the expected text, its terminator, then markers
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    const uint32_t bits = static_cast<uint32_t>(input);
+    t_float_input = bits;
+    ExpandExactly(bits, &expansion);
+    ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
+      const uint32_t length =
+          static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, expected) - expected);
+      const size_t checked = length + 1 + kFixedGuard;
+      std::memset(expected + length + 1, kMarker, kFixedGuard);
+      // Room for the text and its terminator: both, and nothing past them. One byte less: a null
+      // pointer, and of the buffer only dest[0] written, a zero.
+      for (const uint32_t capacity : {length + 1, length}) {
+        std::memset(buffer, kMarker, checked);
+        const char* result = FloatBitsToFixed(bits, buffer, capacity, decimals, rounding);
+        const bool fits = capacity > length;
+        const bool right =
+            fits ? result == buffer + length && std::memcmp(buffer, expected, checked) == 0
+                 : result == nullptr && buffer[0] == '\0' &&
+                       std::memcmp(buffer + 1, markers, checked - 1) == 0;
+        if (right) continue;
+        ++mismatches;
+        Report("FloatBitsToFixed(0x%08" PRIx32 ", capacity %" PRIu32 ", %" PRIu32
+               " decimals, rounding %s) wrote %s (%s) and returned %s, expected %s and %s",
+               bits, capacity, decimals, kFixedRoundingNames[rounding],
+               Show(buffer, checked).c_str(),
+               std::memcmp(buffer + capacity, markers, checked - capacity) == 0
+                   ? "nothing past the room"
+                   : "past the room",
+               result == nullptr ? "null" : ("dest + " + std::to_string(result - buffer)).c_str(),
+               fits ? ("\"" + std::string(expected) + "\"").c_str() : "\"\" (only dest[0])",
+               fits ? ("dest + " + std::to_string(length)).c_str() : "null");
+      }
+    });
+  }
+  return mismatches;
+}
+
+#if defined(__GLIBC__)
+// The reference against glibc's printf under fesetround, and against std::to_chars for nearest;
+// FloatBitsToFixed's text against it there too, so that all of them agree on each case.
+// Both convert the value to double and format it, which may raise flags and, unmasked, trap:
+// they run in the default environment, and the worker's own comes back before the chunk ends.
+uint64_t CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last) {
+  std::fenv_t worker;
+  std::fegetenv(&worker);
+  std::fesetenv(FE_DFL_ENV);
+  uint64_t mismatches = 0;
+  FixedExpansion expansion;
+  char expected[kFixedBuffer];
+  char printed[kFixedBuffer];
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    const uint32_t bits = static_cast<uint32_t>(input);
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    ExpandExactly(bits, &expansion);
+    ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
+      WriteFixed(expansion, decimals, rounding, expected);
+      auto compare = [&](const char* who, const char* text) {
+        if (text != nullptr && std::strcmp(text, expected) == 0) return;
+        ++mismatches;
+        Report("%s of 0x%08" PRIx32 " at %" PRIu32
+               " decimals, rounding %s, wrote \"%s\", the reference \"%s\"",
+               who, bits, decimals, kFixedRoundingNames[rounding], text ? text : "(failed)",
+               expected);
+      };
+      const int precision = static_cast<int>(decimals);
+      std::fesetround(kFixedRoundingModes[rounding]);
+      std::snprintf(printed, sizeof printed, "%.*f", precision, static_cast<double>(value));
+      std::fesetround(FE_TONEAREST);
+      compare("printf", printed);
+      // The routine too, here where it meets printf directly, in the environment printf had.
+      compare(
+          "FloatBitsToFixed",
+          FloatBitsToFixed(bits, printed, sizeof printed, decimals, rounding) ? printed : nullptr);
+      if (kFixedRoundingModes[rounding] != FE_TONEAREST) return;
+      *std::to_chars(printed, printed + sizeof printed - 1, value, std::chars_format::fixed,
+                     precision)
+           .ptr = '\0';
+      compare("std::to_chars", printed);
+    });
+  }
+  std::fesetenv(&worker);
+  return mismatches;
+}
+#endif
+
 std::string Duration(double seconds) {
   char text[32];
   const long s = static_cast<long>(seconds + 0.5);
@@ -292,25 +426,31 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
 constexpr uint64_t kInputLimit = uint64_t{1} << 32;  // inputs are 32-bit: below 2^32
 
 int Usage(const char* program) {
-  std::fprintf(stderr,
-               "usage: %s [--only float|uint|pow] [--from N] [--to N] [--step N] [--threads N]\n"
-               "          [--rounding nearest|down|up|zero] [--x87-precision 24|53|64]\n"
-               "  --from, --to  inputs (float: encodings) from N, below N; default: all\n"
-               "  --step N      every N-th input only, for a quick sample; default 1\n"
-               "  --threads N   at most the hardware threads; default: all of them\n"
-               "  --rounding M  the rounding mode each worker runs in; default nearest\n"
-               "  --x87-precision P  32-bit x86: the x87 precision each worker runs in, in bits;\n"
-               "                default 53 on Windows (as a process starts there), elsewhere the\n"
-               "                run-time's (64); no effect on other processors\n"
-               "  N: decimal, or hexadecimal with 0x; --from and --to up to 2^32, --step from 1\n"
-               "  to 2^32; the range of each sweep run must hold an input\n",
-               program);
+  std::fprintf(
+      stderr,
+      "usage: %s [--only float|uint|pow|fixed|oracle] [--from N] [--to N] [--step N]\n"
+      "          [--threads N] [--rounding nearest|down|up|zero] [--x87-precision 24|53|64]\n"
+      "          [--seed N]\n"
+      "  --only S      that sweep alone; default: float, uint and pow (fixed and oracle\n"
+      "                run only when named; oracle with glibc only)\n"
+      "  --from, --to  inputs (float, fixed, oracle: encodings) from N, below N;\n"
+      "                default: all\n"
+      "  --step N      every N-th input only, for a quick sample; default 1\n"
+      "  --threads N   at most the hardware threads; default: all of them\n"
+      "  --rounding M  the rounding mode each worker runs in; default nearest\n"
+      "  --x87-precision P  32-bit x86: the x87 precision each worker runs in, in bits;\n"
+      "                default 53 on Windows (as a process starts there), elsewhere the\n"
+      "                run-time's (64); no effect on other processors\n"
+      "  --seed N      fixed, oracle: picks the decimals above 12; default 0\n"
+      "  N: decimal, or hexadecimal with 0x; --from and --to up to 2^32, --step from 1\n"
+      "  to 2^32, --seed below 2^64; the range of each sweep run must hold an input\n",
+      program);
   return 2;
 }
 
 struct Options {
   std::string only;
-  uint64_t step = 1, from = 0, to = kInputLimit;
+  uint64_t step = 1, from = 0, to = kInputLimit, seed = 0;
   unsigned threads = 1;
   const RoundingMode* rounding = &kRoundingModes[0];
   unsigned x87_precision = 0;  // 24, 53 or 64; 0: the default
@@ -340,10 +480,18 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     uint64_t threads = 0;
     if (arg == "--only") {
       options->only = value;
-      if (options->only != "float" && options->only != "uint" && options->only != "pow") {
-        std::fprintf(stderr, "%s: --only %s: not float, uint or pow\n", argv[0], value);
+      if (options->only != "float" && options->only != "uint" && options->only != "pow" &&
+          options->only != "fixed" && options->only != "oracle") {
+        std::fprintf(stderr, "%s: --only %s: not float, uint, pow, fixed or oracle\n", argv[0],
+                     value);
         return false;
       }
+#if !defined(__GLIBC__)
+      if (options->only == "oracle") {
+        std::fprintf(stderr, "%s: --only oracle: glibc's printf only\n", argv[0]);
+        return false;
+      }
+#endif
     } else if (arg == "--from") {
       if (!number(0, kInputLimit, &options->from)) return false;
       options->range = true;
@@ -352,6 +500,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->range = true;
     } else if (arg == "--step") {
       if (!number(1, kInputLimit, &options->step)) return false;
+    } else if (arg == "--seed") {
+      if (!number(0, UINT64_MAX, &options->seed)) return false;
     } else if (arg == "--threads") {
       if (!number(1, hardware, &threads, ", the hardware threads here")) return false;
       options->threads = static_cast<unsigned>(threads);
@@ -390,13 +540,17 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) return Usage(argv[0]);
 
   Sweep sweeps[] = {
-      {"pow", 0, 11 * 100, 1, 1, CheckPowers},
-      {"uint", 0, kInputLimit, options.step, 1, CheckUInts},
-      {"float", 0, 0x4F800000u, options.step, 10, CheckFloats},  // +0 up to the encoding of 2^32
+    {"pow", 0, 11 * 100, 1, 1, CheckPowers},
+    {"uint", 0, kInputLimit, options.step, 1, CheckUInts},
+    {"float", 0, 0x4F800000u, options.step, 10, CheckFloats},  // +0 up to the encoding of 2^32
+    {"fixed", 0, kInputLimit, options.step, 2 * kFixedCases, CheckFixed, true, options.seed},
+#if defined(__GLIBC__)
+    {"oracle", 0, kInputLimit, options.step, kFixedCases, CheckOracle, true, options.seed},
+#endif
   };
   for (Sweep& sweep : sweeps) {  // --from and --to narrow the uint and float sweeps
     if (sweep.check == CheckPowers) continue;
-    if (!options.only.empty() && options.only != sweep.name) continue;
+    if (options.only.empty() ? sweep.on_request : options.only != sweep.name) continue;
     const uint64_t end = sweep.end;
     sweep.begin = std::max(sweep.begin, options.from);
     sweep.end = std::min(sweep.end, options.to);
@@ -410,7 +564,7 @@ int main(int argc, char** argv) {
   }
   uint64_t mismatches = 0, calls = 0;
   for (const Sweep& sweep : sweeps) {
-    if (!options.only.empty() && options.only != sweep.name) continue;
+    if (options.only.empty() ? sweep.on_request : options.only != sweep.name) continue;
     mismatches += Run(sweep, options.threads, *options.rounding, options.x87_precision);
     calls += Inputs(sweep) * sweep.calls_per_input;
   }

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: BSL-1.0
+// A FloatToFixed with faults the fixed sweep must each see, linked in place of the library's by
+// the test that proves the sweep can fail (tools/sweep/CMakeLists.txt): right everywhere, it being
+// the reference's text, but at three neighbouring encodings, each the fault of one check:
+//   1.23 (0x3F9D70A4), 5 decimals, upward:             the last digit one too low
+//   the next one up (0x3F9D70A5), 7 decimals, nearest:  a byte written at dest + capacity
+//   the next again (0x3F9D70A6), 3 decimals, toward zero: one byte short of room, the text cut
+//                                                         short instead of a failure
+#include <string.h>
+
+#include "decimal_text.h"
+#include "fixed_reference.h"
+
+char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                       uint32_t rounding) noexcept {
+  char text[DECIMAL_TEXT_FIXED_MAX_BYTES(200)];
+  if (rounding > 3 || decimals > 200) {  // enough for the sweep, which asks for 160 at most
+    if (capacity > 0) dest[0] = '\0';
+    return nullptr;
+  }
+  FixedExpansion expansion;
+  ExpandExactly(bits, &expansion);
+  uint32_t length = static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, text) - text);
+  if (bits == 0x3F9D70A4u && decimals == 5 && rounding == DECIMAL_TEXT_UPWARD) --text[length - 1];
+  if (bits == 0x3F9D70A6u && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO &&
+      capacity == length && length > 0)
+    text[--length] = '\0';
+  if (length >= capacity) {
+    if (capacity > 0) dest[0] = '\0';
+    return nullptr;
+  }
+  memcpy(dest, text, length + 1);
+  if (bits == 0x3F9D70A5u && decimals == 7 && rounding == DECIMAL_TEXT_NEAREST_EVEN)
+    dest[capacity] = '!';
+  return dest + length;
+}
+
+char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,
+                   uint32_t rounding) noexcept {
+  uint32_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  return FloatBitsToFixed(bits, dest, capacity, decimals, rounding);
+}

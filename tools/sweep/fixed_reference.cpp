@@ -1,0 +1,158 @@
+// SPDX-License-Identifier: BSL-1.0
+#include "fixed_reference.h"
+
+#include <string.h>
+
+namespace {
+
+constexpr uint32_t kSignificandBits = 23;
+constexpr uint32_t kExponentMask = 0xFF;
+constexpr uint32_t kLimbs = 6;  // 192 bits: the fraction's 149 and the 4 of a digit above it
+
+// The decimal digits of the integer limb[0] + limb[1] * 2^32 + ... (4 limbs, below 2^128), most
+// significant first, without leading zeros (0 is "0"), at out; returns their count.
+uint32_t IntegerDigits(uint32_t limb[4], char* out) {
+  char reversed[40];
+  uint32_t count = 0;
+  bool nonzero = true;
+  while (nonzero) {  // the number modulo 10, then divided by 10, one digit per pass
+    uint32_t remainder = 0;
+    nonzero = false;
+    for (uint32_t i = 4; i-- > 0;) {
+      const uint64_t part = (uint64_t{remainder} << 32) | limb[i];
+      limb[i] = static_cast<uint32_t>(part / 10);
+      remainder = static_cast<uint32_t>(part % 10);
+      nonzero = nonzero || limb[i] != 0;
+    }
+    reversed[count++] = static_cast<char>('0' + remainder);
+  }
+  for (uint32_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
+  return count;
+}
+
+// The digits of the fraction numerator / 2^shift (numerator odd and below 2^shift): shift of them,
+// since 10^shift / 2^shift = 5^shift is whole and no fewer powers of ten make it so. Each digit
+// is the part above the point of 10 times what is left.
+void FractionDigits(uint32_t numerator, uint32_t shift, char* out) {
+  uint32_t limb[kLimbs] = {numerator, 0, 0, 0, 0, 0};
+  const uint32_t top = shift / 32, offset = shift % 32;
+  for (uint32_t digit = 0; digit < shift; ++digit) {
+    uint32_t carry = 0;
+    for (uint32_t i = 0; i <= top; ++i) {
+      const uint64_t product = uint64_t{limb[i]} * 10 + carry;
+      limb[i] = static_cast<uint32_t>(product);
+      carry = static_cast<uint32_t>(product >> 32);
+    }
+    if (top + 1 < kLimbs) limb[top + 1] = carry;
+    // The bits from `shift` up: the digit, below 10, so in limb[top] and limb[top + 1].
+    const uint64_t high = (uint64_t{limb[top + 1]} << 32 | limb[top]) >> offset;
+    out[digit] = static_cast<char>('0' + high);
+    limb[top] &= offset == 0 ? 0 : (uint32_t{1} << offset) - 1;
+    limb[top + 1] = 0;
+  }
+}
+
+// Adds one unit in the last place to the digits [first, last) (a point among them is skipped);
+// returns true when the carry runs out of the first digit, every digit then being 0.
+bool Increment(char* first, char* last) {
+  for (char* digit = last; digit-- > first;) {
+    if (*digit == '.') continue;
+    if (*digit != '9') {
+      ++*digit;
+      return false;
+    }
+    *digit = '0';
+  }
+  return true;
+}
+
+}  // namespace
+
+void ExpandExactly(uint32_t bits, FixedExpansion* expansion) {
+  expansion->negative = (bits >> 31) != 0;
+  const uint32_t biased = (bits >> kSignificandBits) & kExponentMask;
+  const uint32_t fraction_bits = bits & ((uint32_t{1} << kSignificandBits) - 1);
+  expansion->integer_digits = 0;
+  expansion->fraction_digits = 0;
+  if (biased == kExponentMask) {
+    expansion->kind = fraction_bits == 0 ? FixedExpansion::kInfinity : FixedExpansion::kNan;
+    return;
+  }
+  expansion->kind = FixedExpansion::kFinite;
+  // value = significand * 2^exponent
+  const uint32_t significand = biased == 0 ? fraction_bits : fraction_bits | (1u << 23);
+  const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  uint32_t integer[4] = {0, 0, 0, 0};
+  uint32_t numerator = 0, shift = 0;
+  if (exponent >= 0) {  // significand << exponent, exponent up to 104
+    const uint32_t limb = static_cast<uint32_t>(exponent) / 32,
+                   offset = static_cast<uint32_t>(exponent) % 32;
+    integer[limb] = significand << offset;
+    if (offset != 0 && limb + 1 < 4) integer[limb + 1] = significand >> (32 - offset);
+  } else {
+    shift = static_cast<uint32_t>(-exponent);
+    if (shift < 32) {
+      integer[0] = significand >> shift;
+      numerator = significand & ((uint32_t{1} << shift) - 1);
+    } else {
+      numerator = significand;
+    }
+    if (numerator == 0) shift = 0;
+    for (; shift != 0 && (numerator & 1) == 0; --shift) numerator >>= 1;
+  }
+  expansion->integer_digits = static_cast<uint8_t>(IntegerDigits(integer, expansion->digits));
+  expansion->fraction_digits = static_cast<uint8_t>(shift);
+  FractionDigits(numerator, shift, expansion->digits + expansion->integer_digits);
+}
+
+char* WriteFixed(const FixedExpansion& expansion, uint32_t decimals, uint32_t rounding, char* out) {
+  if (expansion.negative) *out++ = '-';
+  if (expansion.kind != FixedExpansion::kFinite) {
+    memcpy(out, expansion.kind == FixedExpansion::kNan ? "nan" : "inf", 4);
+    return out + 3;
+  }
+  char* const first = out;
+  memcpy(out, expansion.digits, expansion.integer_digits);
+  out += expansion.integer_digits;
+  const char* const fraction = expansion.digits + expansion.integer_digits;
+  const uint32_t known = expansion.fraction_digits;
+  if (decimals != 0) {
+    *out++ = '.';
+    const uint32_t copied = decimals < known ? decimals : known;
+    memcpy(out, fraction, copied);
+    memset(out + copied, '0', decimals - copied);
+    out += decimals;
+  }
+  if (decimals >= known) {  // exact
+    *out = '\0';
+    return out;
+  }
+  // Dropped: the digits from `decimals` on, not all 0 (the last one is not). Above, at or below
+  // one half of the last kept place: the first of them against 5, and whether any follow it.
+  const char next = fraction[decimals];
+  const bool half = next == '5' && decimals + 1 == known,
+             above = next > '5' || (next == '5' && !half);
+  bool away;  // from zero: the magnitude rounds up
+  switch (rounding) {
+    case 1: {
+      away = above || (half && (out[-1] - '0') % 2 != 0);  // out[-1]: the last kept digit
+      break;
+    }
+    case 2:
+      away = !expansion.negative;
+      break;
+    case 3:
+      away = expansion.negative;
+      break;
+    default:
+      away = false;
+      break;
+  }
+  if (away && Increment(first, out)) {  // "99.9" -> "100.0": a 1 in front, one more 0 behind
+    memmove(first + 1, first, static_cast<size_t>(out - first));
+    *first = '1';
+    ++out;
+  }
+  *out = '\0';
+  return out;
+}

@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: BSL-1.0
+// What FloatBitsToFixed must write, computed from the encoding with integer arithmetic alone: the
+// whole exact decimal expansion of the value once (ExpandExactly), then from it the text at any
+// number of decimals in any rounding direction (WriteFixed), which costs a copy and at most one
+// carry. Shares no code with the routine under test.
+#ifndef SWEEP_FIXED_REFERENCE_H
+#define SWEEP_FIXED_REFERENCE_H
+
+#include <stdint.h>
+
+// Every digit of a single-precision value: at most 39 before the point (FLT_MAX) and 149 after
+// it (2^-149), the last fraction digit never 0.
+struct FixedExpansion {
+  enum Kind : uint8_t { kFinite, kInfinity, kNan };
+  Kind kind;
+  bool negative;            // the sign bit, whatever the kind
+  uint8_t integer_digits;   // 1 to 39 (0 itself is the digit 0); 0 for the non-finite
+  uint8_t fraction_digits;  // 0 to 149
+  char digits[39 + 149];    // the integer digits, then the fraction digits, as characters
+};
+
+// Expands the value whose IEEE 754 encoding is bits.
+void ExpandExactly(uint32_t bits, FixedExpansion* expansion);
+
+// Writes the text and a terminator at out (at most 43 + decimals bytes) as printf("%.*f") does with
+// the rounding direction `rounding` (0 toward zero, 1 nearest with ties to even, 2 upward, 3
+// downward); returns the address of the terminator.
+char* WriteFixed(const FixedExpansion& expansion, uint32_t decimals, uint32_t rounding, char* out);
+
+#endif
