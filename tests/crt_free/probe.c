@@ -8,8 +8,12 @@ int _fltused = 0;
 
 /* The entry: every routine is called, so that every object of the archive is linked. */
 int ProbeEntry(void) {
-  char text[DECIMAL_TEXT_UINT_MAX_BYTES + DECIMAL_TEXT_FLOAT_MAX_BYTES];
-  char* end = UIntToText((uint32_t)IntPow(10, 9), text);
-  FloatToText(1.11f * 3.33f, end, 2);
-  return text[0] == '1' ? 0 : 1;
+  char number[DECIMAL_TEXT_UINT_MAX_BYTES];
+  char product[DECIMAL_TEXT_FLOAT_MAX_BYTES];
+  char fixed[DECIMAL_TEXT_FIXED_MAX_BYTES(2)];
+  UIntToText((uint32_t)IntPow(10, 9), number);
+  FloatToText(1.11f * 3.33f, product, 2);
+  FloatToFixed(-9.996f, fixed, sizeof fixed, 2, DECIMAL_TEXT_NEAREST_EVEN);
+  FloatBitsToFixed(0x3F800000u, fixed, sizeof fixed, 2, DECIMAL_TEXT_UPWARD);
+  return number[0] == '1' && product[0] == '3' && fixed[0] == '1' ? 0 : 1;
 }
