@@ -3,10 +3,11 @@
 """Runs the examples of docs/library.md as a user would copy them: snippets.py SOURCE_ROOT WORK_DIR
 
 Each code block of the page is one of the kinds below, told by its first line, and each is run:
-the C program is saved as app.c and every build of it must print "42 3.69"; the library-only
-build installs into WORK_DIR/opt/decimal-text (for /opt/decimal-text), which must hold exactly
-the files the page lists; the C compiler's and pkg-config's command lines build app.c against
-it; the CMake project is configured and built with the page's commands; the add_subdirectory and
+the C program is saved as app.c and every build of it must print "42 3.69" (the fixed notation
+program, saved as fixed.c and built as the C compiler's line builds app.c, EXPECTED_FIXED); the
+library-only build installs into WORK_DIR/opt/decimal-text (for /opt/decimal-text), which must
+hold exactly the files the page lists; the C compiler's and pkg-config's command lines build
+app.c against it; the CMake project is configured and built with the page's commands; the add_subdirectory and
 FetchContent lines are each put into a project of their own, with this source tree as
 third_party/decimal-text, and, for FetchContent, a clone of its committed state that has the
 page's tag, which must be v and the header's version. A block of any other kind fails the run,
@@ -21,6 +22,8 @@ import subprocess
 import sys
 
 EXPECTED = "42 3.69\n"
+EXPECTED_FIXED = ("-9.99 -10.00 -9.99 -10.00\n0." + "0" * 44 + "1401298464324817070923729583289916"
+                  "13128026194187651577175706828388979108268586060148663818836212158203125\n")
 URL = "https://example.org/decimal-text.git"
 # Blocks that other tests run: the presets' build and install (scripts/test), and a mingw-w64
 # cross build against an installed package (decimal_text_consumer in the mingw presets).
@@ -52,10 +55,10 @@ def run(command, cwd, **kwargs):
     return result.stdout
 
 
-def expect_output(program, cwd):
+def expect_output(program, cwd, expected=EXPECTED):
     output = run([program], cwd)
-    if output != EXPECTED:
-        raise SnippetError(f"{program} printed {output!r}, expected {EXPECTED!r}")
+    if output != expected:
+        raise SnippetError(f"{program} printed {output!r}, expected {expected!r}")
     print(f"{program}: {output.strip()}")
 
 
@@ -102,7 +105,9 @@ def main():
     kinds = {}
     for language, block in found:
         first = block.split("\n", 1)[0]
-        if language == "c":
+        if language == "c" and "FloatToFixed(" in block:
+            kind = "fixed program"
+        elif language == "c":
             kind = "program"
         elif language == "cmake" and "find_package(DecimalText" in block:
             kind = "package project"
@@ -127,8 +132,9 @@ def main():
         if kind in kinds:
             raise SnippetError(f"two code blocks of the kind {kind}")
         kinds[kind] = block
-    missing = {"program", "package project", "add_subdirectory", "FetchContent", "library install",
-               "installed files", "cc", "package build", "pkg-config"} - kinds.keys()
+    missing = {"program", "fixed program", "package project", "add_subdirectory", "FetchContent",
+               "library install", "installed files", "cc", "package build",
+               "pkg-config"} - kinds.keys()
     if missing:
         raise SnippetError(f"no code block for {sorted(missing)}")
 
@@ -145,6 +151,11 @@ def main():
         shell(kinds[kind], work, prefix, source_root)
         expect_output("./app", work)
         os.remove(os.path.join(work, "app"))
+    with open(os.path.join(work, "fixed.c"), "w") as out:
+        out.write(kinds["fixed program"])
+    shell(re.sub(r"\bapp\b", "fixed", kinds["cc"].replace("app.c", "fixed.c")), work, prefix,
+          source_root)
+    expect_output("./fixed", work, EXPECTED_FIXED)
 
     app = project(work, "app", "")
     with open(os.path.join(app, "CMakeLists.txt"), "w") as out:
