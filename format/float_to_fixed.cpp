@@ -5,11 +5,12 @@
 //
 // Switches (each overridable with -D):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: the general conversion alone, the smallest
-//     code (for microcontrollers and boot code); 1, the fast method: the same conversion behind two
-//     shortcuts, for integers (every single from 2^23 up) and for values below 2^23 at up to nine
-//     decimals (one 64-bit product gives all the fraction's digits). Default: compact when the
-//     build optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the same text for
-//     every argument.
+//     code (for microcontrollers and boot code); 1, the fast method: the same conversion behind
+//     three shortcuts, for values below 2^23 at up to nine decimals (one 64-bit product gives all
+//     the fraction's digits), for the same at more decimals (nine digits a multiplication), and on
+//     64-bit processors for integers (every single from 2^23 up). Default: compact when the build
+//     optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the same text for every
+//     argument.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, FloatBitsToFixed alone, without FloatToFixed, whose
 //     float argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels). Not defined by default.
@@ -35,8 +36,8 @@
 namespace {
 
 // The general conversion's limbs: half the width of the processor's widest multiplication, whose
-// product of a limb and ten then needs no helper routine. Thumb-1 (Cortex-M0) multiplies 32 by 32
-// bits into 32.
+// product of a limb and a scale then needs no helper routine. Thumb-1 (Cortex-M0) multiplies 32 by
+// 32 bits into 32.
 #if defined(__thumb__) && !defined(__thumb2__)
 using Limb = uint16_t;
 using Wide = uint32_t;
@@ -48,10 +49,10 @@ constexpr uint32_t kLimbBits = sizeof(Limb) * 8;
 // The value is significand * 2^(exponent - 150), exponent 1 to 254 (subnormals count as 1): at most
 // 2^128, and with at most 149 binary places. It is held as one fixed-point integer, least
 // significant limb first, its binary point 160 bits up: the fraction's limbs hold every single's
-// places with room above for the digit that a multiplication by ten carries out of them, and the
-// 136 bits above the point FLT_MAX with room for the significand's placement.
+// places with room above for the digits that a multiplication by the scale carries out of them,
+// and the 128 bits above the point FLT_MAX.
 constexpr uint32_t kFractionLimbs = 160 / kLimbBits;
-constexpr uint32_t kLimbs = kFractionLimbs + 136 / kLimbBits;
+constexpr uint32_t kLimbs = kFractionLimbs + 128 / kLimbBits;
 constexpr Limb kHalf = Limb{1} << (kLimbBits - 1);  // the fraction's top limb at one half
 
 constexpr uint32_t kSignBit = 0x80000000u;

@@ -6,9 +6,9 @@ For each object, or each member of an archive, whose name holds "float_to_fixed"
   - disassembles its code (GNU objdump or llvm-objdump, AT&T syntax on x86) and fails on any
     floating-point instruction, for ARCH x86, aarch64 or arm (what counts as one is said below);
   - lists its undefined symbols (nm -u) and fails on any but the linker's own (the global offset
-    table and the i386 PIC thunks) and _fltused: a helper routine of the compiler's run-time (__udivdi3,
-    __aeabi_uldivmod, __muldi3), or a C library call (memset, memcpy), that a program without a
-    run-time does not have.
+    table and the i386 PIC thunks) and _fltused: a helper routine of the compiler's run-time
+    (__udivdi3, __aeabi_uldivmod, __muldi3), or a C library call (memset, memcpy), that a program
+    without a run-time does not have.
 With --call-graph FILE (once per file) and --stack-limit N, also reads GCC's call graphs with
 their frames (-fcallgraph-info=su) and fails on an unbounded frame, or when the deepest chain of
 calls takes more than N bytes of stack.
@@ -21,13 +21,14 @@ import sys
 
 # What counts as floating point, for each ARCH: x87, MMX and MXCSR access, and every SSE or AVX
 # instruction on an xmm, ymm or zmm register but the data moves and integer operations listed; on
-# AArch64 every FP instruction (f..., the bf16 ones, scvtf, ucvtf) but fmov from register to register, and
-# FPCR or FPSR access; on ARM every VFP or NEON instruction with a floating-point type, conversion,
-# or access to FPSCR. Vector data moves and integer arithmetic are allowed: a compiler uses them to
-# zero or copy a few bytes, or to turn several digits into characters at once. They raise no
-# floating-point exception and no control bit (rounding, DAZ, FTZ, masks) changes what they do, and
-# they never reach the floating-point state a caller set; the builds with no vector registers at
-# all are those with -mgeneral-regs-only, which FloatBitsToFixed compiles under.
+# AArch64 every FP instruction (f..., the bf16 ones, scvtf, ucvtf) but fmov from register to
+# register, and FPCR or FPSR access; on ARM every VFP or NEON instruction with a floating-point
+# type, conversion, or access to FPSCR. Vector data moves and integer arithmetic are allowed: a
+# compiler uses them to zero or copy a few bytes, or to turn several digits into characters at
+# once. They raise no floating-point exception and no control bit (rounding, DAZ, FTZ, masks)
+# changes what they do, and they never reach the floating-point state a caller set; the builds
+# with no vector registers at all are those with -mgeneral-regs-only, which FloatBitsToFixed
+# compiles under.
 X86_VECTOR_INTEGER = set("""
     movd movq movdqa movdqu movaps movups movapd movupd movhps movlps movhlps movlhps movntdq
     pxor por pand pandn paddb paddw paddd paddq psubb psubw psubd psubq pmullw pmulhuw pmulhw
@@ -44,8 +45,8 @@ X86_FLOATING = re.compile(r"^(f|ldmxcsr|stmxcsr|emms)")
 X86_FLOATING_OPERAND = re.compile(r"%st\b|%mm[0-7]")
 AARCH64_FLOATING = re.compile(r"^(f|bfcvt|bfml|bfmmla|bfdot|scvtf|ucvtf)|\bfp(cr|sr)\b")
 AARCH64_REGISTER_MOVE = re.compile(r"^fmov\s+[wxsdhq][0-9]+,\s*[wxsdhq][0-9]+$")
-ARM_FLOATING = re.compile(r"^(v[a-z]*\.f(16|32|64)|vcvt|vmrs|vmsr|vsqrt|vdiv|vnm|vfm|vfnm|f[a-z]+[sdx]\b)"
-                          r"|\bfpscr\b")
+ARM_FLOATING = re.compile(r"^(v[a-z]*\.f(16|32|64)|vcvt|vmrs|vmsr|vsqrt|vdiv|vnm|vfm|vfnm"
+                          r"|f[a-z]+[sdx]\b)|\bfpscr\b")
 ARM_REGISTER_MOVE = re.compile(r"^vmov(\.f32|\.f64)?\s+([rsd][0-9]+,\s*)+[rsd][0-9]+$")
 
 
