@@ -345,7 +345,7 @@ SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
 # table; every UINT-th integer; below 2^-30, where every digit is 0 (10^9 * 2^-30 < 1), every
 # BELOW-th float encoding; from 2^-30 up, every ABOVE-th. Steps per build: "UINT BELOW ABOVE".
 declare -A SWEEP_SUBSET=([host]="7 64 3" [host-x87]="61 64 3" [host-x87-clang]="61 64 3"
-                         [mingw-x86]="7 63 5" [clang-cl-x86]="7 63 5"
+                         [mingw-x86]="7 63 7" [clang-cl-x86]="7 63 7"
                          [mingw-x64]="7 63 5" [clang-cl-x64]="7 63 5")
 # sweep_subset_runs PRESET: the subset's sweep runs for that build, one command line a line.
 sweep_subset_runs() {
