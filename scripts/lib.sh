@@ -285,22 +285,23 @@ wait_for() {
 # stop_on_signals [CLEANUP]: INT, TERM and HUP end the current step, then the script, with 130,
 # 143 or 129; CLEANUP (a command) runs whenever the script exits. It runs with those signals
 # ignored, so that a second Ctrl-C, or a signal to the whole process group while it runs, does
-# not cut it short; the commands it runs inherit that.
+# not cut it short; the commands it runs inherit that. SIGPIPE too: when the signal has ended the
+# reader of the script's output (CTest, on HUP), a message written would kill the script.
 STEP_PID=
 stop_on_signals() {
   trap 'interrupted 130' INT
   trap 'interrupted 143' TERM
   trap 'interrupted 129' HUP
   # shellcheck disable=SC2064  # CLEANUP is the caller's code, run as it is at exit
-  [ $# -eq 0 ] || trap "trap '' INT TERM HUP; $1" EXIT
+  [ $# -eq 0 ] || trap "trap '' INT TERM HUP PIPE; $1" EXIT
 }
 interrupted() {
-  trap '' INT TERM HUP
+  trap '' INT TERM HUP PIPE
   if [ -n "$STEP_PID" ]; then
     kill -TERM "$STEP_PID" 2>/dev/null || true
     wait "$STEP_PID" 2>/dev/null || true
   fi
-  echo "interrupted" >&2
+  echo "interrupted" >&2 || true
   exit "$1"
 }
 
