@@ -285,13 +285,15 @@ wait_for() {
 # stop_on_signals [CLEANUP]: INT, TERM and HUP end the current step, then the script, with 130,
 # 143 or 129; CLEANUP (a command) runs whenever the script exits. It runs with those signals
 # ignored, so that a second Ctrl-C, or a signal to the whole process group while it runs, does
-# not cut it short; the commands it runs inherit that. SIGPIPE too: when the signal has ended the
-# reader of the script's output (CTest, on HUP), a message written would kill the script.
+# not cut it short; the commands it runs inherit that. SIGPIPE is caught as well: when a signal
+# has ended the reader of the script's output (CTest, on HUP), a message written would otherwise
+# kill the script before its cleanup.
 STEP_PID=
 stop_on_signals() {
   trap 'interrupted 130' INT
   trap 'interrupted 143' TERM
   trap 'interrupted 129' HUP
+  trap 'interrupted 141' PIPE  # the reader of its output ended (by the same signal, often)
   # shellcheck disable=SC2064  # CLEANUP is the caller's code, run as it is at exit
   [ $# -eq 0 ] || trap "trap '' INT TERM HUP PIPE; $1" EXIT
 }
