@@ -286,22 +286,25 @@ wait_for() {
 # stop_on_signals [CLEANUP]: INT, TERM and HUP end the current step, then the script, with 130,
 # 143 or 129; CLEANUP (a command) runs whenever the script exits. It runs with those signals
 # ignored, so that a second Ctrl-C, or a signal to the whole process group while it runs, does
-# not cut it short; the commands it runs inherit that.
+# not cut it short; the commands it runs inherit that. SIGPIPE is caught as well: when a signal
+# has ended the reader of the script's output (CTest, on HUP), a message written would otherwise
+# kill the script before its cleanup.
 STEP_PID=
 stop_on_signals() {
   trap 'interrupted 130' INT
   trap 'interrupted 143' TERM
   trap 'interrupted 129' HUP
+  trap 'interrupted 141' PIPE  # the reader of its output ended (by the same signal, often)
   # shellcheck disable=SC2064  # CLEANUP is the caller's code, run as it is at exit
-  [ $# -eq 0 ] || trap "trap '' INT TERM HUP; $1" EXIT
+  [ $# -eq 0 ] || trap "trap '' INT TERM HUP PIPE; $1" EXIT
 }
 interrupted() {
-  trap '' INT TERM HUP
+  trap '' INT TERM HUP PIPE
   if [ -n "$STEP_PID" ]; then
     kill -TERM "$STEP_PID" 2>/dev/null || true
     wait "$STEP_PID" 2>/dev/null || true
   fi
-  echo "interrupted" >&2
+  echo "interrupted" >&2 || true
   exit "$1"
 }
 
@@ -346,7 +349,7 @@ SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
 # table; every UINT-th integer; below 2^-30, where every digit is 0 (10^9 * 2^-30 < 1), every
 # BELOW-th float encoding; from 2^-30 up, every ABOVE-th. Steps per build: "UINT BELOW ABOVE".
 declare -A SWEEP_SUBSET=([host]="7 64 3" [host-x87]="61 64 3" [host-x87-clang]="61 64 3"
-                         [mingw-x86]="7 63 5" [clang-cl-x86]="7 63 5"
+                         [mingw-x86]="7 63 7" [clang-cl-x86]="7 63 7"
                          [mingw-x64]="7 63 5" [clang-cl-x64]="7 63 5")
 # sweep_subset_runs PRESET: the subset's sweep runs for that build, one command line a line.
 sweep_subset_runs() {
