@@ -4,9 +4,9 @@
 
 Each code block of the page is one of the kinds below, told by its first line, and each is run:
 the C program is saved as app.c and every build of it must print "42 3.69" (the fixed notation
-program, saved as fixed.c and built as the C compiler's line builds app.c, EXPECTED_FIXED); the
-library-only build installs into WORK_DIR/opt/decimal-text (for /opt/decimal-text), which must
-hold exactly the files the page lists; the C compiler's and pkg-config's command lines build
+program, saved as fixed.c and built as the C compiler's line builds app.c, EXPECTED_FIXED, and
+README.md's example, EXPECTED_README); the library-only build installs into
+WORK_DIR/opt/decimal-text (for /opt/decimal-text), which must hold exactly the files the page lists; the C compiler's and pkg-config's command lines build
 app.c against it; the CMake project is configured and built with the page's commands; the add_subdirectory and
 FetchContent lines are each put into a project of their own, with this source tree as
 third_party/decimal-text, and, for FetchContent, a clone of its committed state that has the
@@ -22,6 +22,7 @@ import subprocess
 import sys
 
 EXPECTED = "42 3.69\n"
+EXPECTED_README = "3.69\n4294967295: 10 digits, 10^9 = 1000000000\n-0.667\n"
 EXPECTED_FIXED = ("-9.99 -10.00 -9.99 -10.00\n0." + "0" * 44 + "1401298464324817070923729583289916"
                   "13128026194187651577175706828388979108268586060148663818836212158203125\n")
 URL = "https://example.org/decimal-text.git"
@@ -156,6 +157,16 @@ def main():
     shell(re.sub(r"\bapp\b", "fixed", kinds["cc"].replace("app.c", "fixed.c")), work, prefix,
           source_root)
     expect_output("./fixed", work, EXPECTED_FIXED)
+    # The README's example, the first a reader sees, is built the same way.
+    with open(os.path.join(source_root, "README.md")) as page:
+        readme = [block for language, block in blocks(page.read()) if language == "c"]
+    if len(readme) != 1:
+        raise SnippetError(f"README.md has {len(readme)} C examples, not one")
+    with open(os.path.join(work, "readme.c"), "w") as out:
+        out.write(readme[0])
+    shell(re.sub(r"\bapp\b", "readme", kinds["cc"].replace("app.c", "readme.c")), work, prefix,
+          source_root)
+    expect_output("./readme", work, EXPECTED_README)
 
     app = project(work, "app", "")
     with open(os.path.join(app, "CMakeLists.txt"), "w") as out:
