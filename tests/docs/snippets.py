@@ -6,11 +6,12 @@ Each code block of the page is one of the kinds below, told by its first line, a
 the C program is saved as app.c and every build of it must print "42 3.69" (the fixed notation
 program, saved as fixed.c and built as the C compiler's line builds app.c, EXPECTED_FIXED, and
 README.md's example, EXPECTED_README); the library-only build installs into
-WORK_DIR/opt/decimal-text (for /opt/decimal-text), which must hold exactly the files the page lists; the C compiler's and pkg-config's command lines build
-app.c against it; the CMake project is configured and built with the page's commands; the add_subdirectory and
-FetchContent lines are each put into a project of their own, with this source tree as
-third_party/decimal-text, and, for FetchContent, a clone of its committed state that has the
-page's tag, which must be v and the header's version. A block of any other kind fails the run,
+WORK_DIR/opt/decimal-text (for /opt/decimal-text), which must hold exactly the files the page
+lists; the C compiler's and pkg-config's command lines build app.c against it; the CMake project
+is configured and built with the page's commands; the add_subdirectory and FetchContent lines are
+each put into a project of their own, with this source tree as third_party/decimal-text, and, for
+FetchContent, a clone of its committed state that has the page's tag, which must be v and the
+header's version. A block of any other kind fails the run,
 so that a new example is run too; the preset commands and the cross build are those that
 scripts/test and decimal_text_consumer run. Natively on Linux, with the host's cc, cmake, make
 and pkg-config.
