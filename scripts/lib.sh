@@ -230,13 +230,18 @@ processes_with() {
   done
 }
 
-# wineserver_alive PREFIX: true while a wineserver of that prefix (an absolute path) runs.
-wineserver_alive() {
+# wineserver_pid PREFIX: prints the process id of a wineserver of that prefix (an absolute path);
+# fails when none runs.
+wineserver_pid() {
   local pid
   for pid in $(processes_with "WINEPREFIX=$1"); do
-    [[ $(cat "/proc/$pid/comm" 2>/dev/null) == wineserver* ]] && return 0
+    is_wineserver "$pid" && { echo "$pid"; return 0; }
   done
   return 1
+}
+# is_wineserver PID: true while PID is a running wineserver.
+is_wineserver() {
+  [[ $(cat "/proc/$1/comm" 2>/dev/null) == wineserver* ]]
 }
 
 # wineserver_dir PREFIX: the name of the directory in which wineserver keeps the socket and lock of
