@@ -5,12 +5,12 @@
 //
 // Switches (each overridable with -D):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: the general conversion alone, the smallest
-//     code (for microcontrollers and boot code); 1, the fast method: the same conversion behind
-//     three shortcuts, for values below 2^23 at up to nine decimals (one 64-bit product gives all
-//     the fraction's digits), for the same at more decimals (nine digits a multiplication), and on
-//     64-bit processors for integers (every single from 2^23 up). Default: compact when the build
-//     optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the same text for every
-//     argument.
+//     code (for microcontrollers and boot code), on the value as decimal text; 1, the fast method:
+//     the same conversion behind three shortcuts, for values below 2^23 at up to nine decimals (one
+//     64-bit product gives all the fraction's digits), for the same at more decimals (nine digits a
+//     multiplication), and on 64-bit processors for integers (every single from 2^23 up). Default:
+//     compact when the build optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the
+//     same text for every argument.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, FloatBitsToFixed alone, without FloatToFixed, whose
 //     float argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels). Not defined by default.
@@ -25,19 +25,29 @@
 #endif  // __OPTIMIZE_SIZE__
 #endif  // DECIMAL_TEXT_FIXED_METHOD
 
-// In size-optimised builds by GCC or Clang the digit step stays one routine: its two callers, the
-// test for a carry into a new digit and the writing, would otherwise each get a copy of it.
+// In size-optimised builds by GCC or Clang the passes over the digits and the digit steps stay
+// routines of their own: inlined, each caller would get a copy, and on Thumb-1 a longer routine
+// needs longer branches.
 #if defined(__OPTIMIZE_SIZE__) && (defined(__GNUC__) || defined(__clang__))
 #define DECIMAL_TEXT_FIXED_OUT_OF_LINE __attribute__((noinline))
 #else
 #define DECIMAL_TEXT_FIXED_OUT_OF_LINE
 #endif  // __OPTIMIZE_SIZE__ && (__GNUC__ || __clang__)
 
+// Makes a loop's pointer opaque to the compiler in each round, so that it sees no store pattern
+// to turn into a call of memset or memcpy, which a program without a C run-time does not have.
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_OPAQUE(pointer) __asm__("" : "+r"(pointer))
+#else
+#define DECIMAL_TEXT_FIXED_OPAQUE(pointer)
+#endif  // __GNUC__ || __clang__
+
 namespace {
 
-// The general conversion's limbs: half the width of the processor's widest multiplication, whose
-// product of a limb and a scale then needs no helper routine. Thumb-1 (Cortex-M0) multiplies 32 by
-// 32 bits into 32.
+#if DECIMAL_TEXT_FIXED_METHOD == 1
+// The fast method's long fractions are held in limbs: half the width of the processor's widest
+// multiplication, whose product of a limb and a scale then needs no helper routine. Thumb-1
+// (Cortex-M0) multiplies 32 by 32 bits into 32.
 #if defined(__thumb__) && !defined(__thumb2__)
 using Limb = uint16_t;
 using Wide = uint32_t;
@@ -54,17 +64,20 @@ constexpr uint32_t kLimbBits = sizeof(Limb) * 8;
 constexpr uint32_t kFractionLimbs = 160 / kLimbBits;
 constexpr uint32_t kLimbs = kFractionLimbs + 128 / kLimbBits;
 constexpr Limb kHalf = Limb{1} << (kLimbBits - 1);  // the fraction's top limb at one half
+#endif                                              // DECIMAL_TEXT_FIXED_METHOD == 1
 
 constexpr uint32_t kSignBit = 0x80000000u;
 constexpr uint32_t kExponentMask = 0xFFu;
 constexpr uint32_t kSignificandBits = 23;  // stored; normal singles have one more, implicit
 constexpr uint32_t kSignificandMask = 0x007FFFFFu;
 constexpr uint32_t kImplicitBit = 0x00800000u;
-constexpr uint32_t kIntegerDigitsMax = 39;  // FLT_MAX's
+constexpr uint32_t kIntegerDigitsMax = 39;       // FLT_MAX's
+constexpr uint32_t kInfinityBits = 0x7F800000u;  // the exponent's bits, all set
 
 // Whether the magnitude rounds up to the next unit of the last digit taken: inexact says that
 // something non-zero lies below that digit, against_half where it lies against half a unit
 // (below 0 under, 0 at, above 0 over), odd the digit's parity.
+#if DECIMAL_TEXT_FIXED_METHOD == 1
 bool RoundsUp(uint32_t rounding, bool negative, bool inexact, int against_half, bool odd) noexcept {
   if (!inexact) return false;
   if (rounding == DECIMAL_TEXT_NEAREST_EVEN) return against_half > 0 || (against_half == 0 && odd);
@@ -159,6 +172,7 @@ struct Number {
     return ::RoundsUp(rounding, negative, !FractionIsZero(), against_half, odd);
   }
 };
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 
 // Fails: a zero byte at dest when there is room for one, nothing else; a null pointer.
 char* Fail(char* dest, uint32_t capacity) noexcept {
@@ -174,6 +188,7 @@ bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
 
 // Adds one to the last digit of the text that ends at end: nines become zeros up to the first
 // other digit, which goes up by one; the point is passed over. There must be such a digit.
+#if DECIMAL_TEXT_FIXED_METHOD == 1
 void CarryInto(char* end) noexcept {
   for (char* digit = end - 1;; --digit) {
     if (*digit == '.') continue;
@@ -184,73 +199,133 @@ void CarryInto(char* end) noexcept {
     *digit = '0';
   }
 }
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
+
+// The general conversion works on the value in decimal, as text: digits[0] is room for a sign,
+// digits[1] to digits[39] hold the integer's 39 places (FLT_MAX's), digits[40] on the fraction's
+// 149 (2^-149's) and one more, the digit below the last kept, which decides the rounding. The
+// digits come from the significand by multiplications by up to 2^13 (for integers) and
+// divisions by up to 2^28 (for fractions), each one pass over the digits that needs only a 32-bit
+// product: small code, and no helper routine even on a Cortex-M0.
+constexpr uint32_t kUnits = kIntegerDigitsMax;  // the units digit's index
+constexpr uint32_t kPlacesMax = 149;            // past them every digit is a zero
+constexpr uint32_t kUpShiftMax = 13;            // see MultiplyDigits
+constexpr uint32_t kDownShiftMax = 28;          // see DivideDigits
+constexpr uint32_t kUpDigitsMax = 4;            // a pass adds at most 4 digits: 2^13 < 10^4
+constexpr uint32_t kSignificandDigits = 8;      // 2^24 < 10^8: a fraction's integer digits
+constexpr int32_t kScaleSubnormal = -149;       // value = significand * 2^scale
+
+// Multiplies the number whose `count` lowest digits end at units by 2^shift, shift at most 13, and
+// adds carry, below 2^shift. Each step's x is at most 9 * 2^13 + 2^13 - 1 = 81919, where x / 10 is
+// (x * 52429) >> 19: exact below 2^18, and the product below 2^32.
+DECIMAL_TEXT_FIXED_OUT_OF_LINE void MultiplyDigits(char* units, uint32_t count, uint32_t shift,
+                                                   uint32_t carry) noexcept {
+  for (char* digit = units; digit != units - count; --digit) {
+    const uint32_t x = (static_cast<uint32_t>(*digit - '0') << shift) + carry;
+    carry = (x * 52429u) >> 19;
+    *digit = static_cast<char>('0' + (x - carry * 10));
+  }
+}
+
+// Divides the number from first up to end (exclusive) by 2^shift, shift at most 28: each step's x
+// is below 10 * 2^28 < 2^32. Returns what falls out below end: non-zero when the digits there are
+// not the exact value.
+DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t DivideDigits(char* first, const char* end,
+                                                     uint32_t shift) noexcept {
+  uint32_t rest = 0;
+  for (char* digit = first; digit != end; ++digit) {
+    const uint32_t x = rest * 10 + static_cast<uint32_t>(*digit - '0');
+    *digit = static_cast<char>('0' + (x >> shift));
+    rest = x & ((1u << shift) - 1);
+  }
+  return rest;
+}
+
+// Writes the finite value of bits into digits, all zeros before, up to the one after last, and
+// rounds it at last in the direction `rounding`.
+DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* digits, char* last,
+                                           uint32_t rounding) noexcept {
+  char* const units = digits + kUnits;
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  uint32_t significand = bits & kSignificandMask;
+  int32_t scale = kScaleSubnormal;
+  if (exponent != 0) {
+    significand |= kImplicitBit;
+    scale = static_cast<int32_t>(exponent) - 150;
+  }
+  // The significand's 24 bits first, from the top, then the scale's: 2^13 a pass at most.
+  uint32_t bits_in = significand << (32 - 24);
+  uint32_t count = 0;
+  for (int32_t up = 24 + (scale > 0 ? scale : 0); up > 0; up -= static_cast<int32_t>(kUpShiftMax)) {
+    const uint32_t shift =
+        up < static_cast<int32_t>(kUpShiftMax) ? static_cast<uint32_t>(up) : kUpShiftMax;
+    count += kUpDigitsMax;  // the digits that can be non-zero after this pass
+    MultiplyDigits(units, count, shift, bits_in >> (32 - shift));
+    bits_in <<= shift;
+  }
+  uint32_t inexact = 0;  // non-zero when something lies below the digit after last
+  for (int32_t down = -scale; down > 0; down -= static_cast<int32_t>(kDownShiftMax)) {
+    inexact |= DivideDigits(
+        units + 1 - kSignificandDigits, last + 2,
+        down < static_cast<int32_t>(kDownShiftMax) ? static_cast<uint32_t>(down) : kDownShiftMax);
+  }
+  // t is twice the digit below last, and one more when anything lies below that. To nearest the
+  // value goes up past half a unit of last, or at half to an even last digit: t with the last
+  // digit's parity above 10. Away from zero (upward when positive, downward when negative) it
+  // goes up when anything lies below last: t above 0. Toward zero it never does.
+  uint32_t t = static_cast<uint32_t>(last[1] - '0') * 2 + (inexact != 0 ? 1 : 0);
+  if (rounding == DECIMAL_TEXT_NEAREST_EVEN)
+    t += static_cast<uint32_t>(*last) & 1;  // '0' is even
+  else if (rounding == DECIMAL_TEXT_UPWARD + (bits >> 31))
+    t = t != 0 ? 11 : 0;
+  else
+    t = 0;
+  if (t > 10) {
+    // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
+    // values below 2^24 have a fraction, so there is always such a digit.
+    for (; *last == '9'; --last) *last = '0';
+    ++*last;
+  }
+}
 
 // The general conversion, for every argument.
 char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
               uint32_t rounding) noexcept {
-  const bool negative = (bits & kSignBit) != 0;
-  uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  uint32_t significand = bits & kSignificandMask;
-  // The integer's digits, least significant first; for infinities and NaNs their names (turned
-  // round), with no point and no fraction digits.
-  char digits[kIntegerDigitsMax];
-  uint32_t count = 0;
-  bool nines = false;  // all the integer's digits are nines, and the fraction rounds up to one
-  if (exponent == kExponentMask) {
-    const char* const name = significand != 0 ? "nan" : "fni";
-    for (; count < 3; ++count) digits[count] = name[count];
-    decimals = 0;
-    exponent = 1;  // from here on a zero, which writes no fraction digits
-    significand = 0;
-  } else if (exponent == 0) {
-    exponent = 1;  // subnormal
-  } else {
-    significand |= kImplicitBit;
+  const bool special = (bits & kInfinityBits) == kInfinityBits;  // infinities and NaNs
+  if (special) decimals = 0;
+  const uint32_t kept = decimals < kPlacesMax ? decimals : kPlacesMax;
+  char digits[1 + kIntegerDigitsMax + kPlacesMax + 1];
+  char* const units = digits + kUnits;
+  char* const last = units + kept;  // the last digit kept
+  for (char* digit = digits; digit != last + 2; ++digit) {
+    DECIMAL_TEXT_FIXED_OPAQUE(digit);
+    *digit = '0';
   }
-  Number number;
-  number.Set(significand, exponent);
-  if (count == 0) {
-    nines = true;
-    do {
-      const uint32_t digit = number.LowestDigit();
-      nines = nines && digit == 9;
-      digits[count++] = static_cast<char>('0' + digit);
-    } while (!number.IntegerIsZero());
-    // All nines: a value of 9 to 9999999 with some fraction, or none. Its digits tell whether
-    // the fraction rounds up to one: the text is then a one and zeros, a digit longer. The
-    // fraction's expansion ends within 20 digits, so this stops by then; the number is built
-    // anew for the digits to write.
-    if (nines) {
-      nines = number.RoundsToOne(decimals, rounding, negative);
-      number.Set(significand, exponent);
+  if (special) {
+    const char* name = (bits & kSignificandMask) != 0 ? "nan" : "inf";
+    for (char* letter = units - 2; letter != units + 1; ++letter, ++name) {
+      DECIMAL_TEXT_FIXED_OPAQUE(letter);
+      *letter = *name;
     }
+  } else {
+    Expand(bits, digits, last, rounding);
   }
-
-  const uint32_t length =
-      (negative ? 1u : 0u) + (nines ? 1u : 0u) + count + (decimals != 0 ? 1u : 0u);
+  char* first = digits + 1;  // the first digit to write: not a leading zero, or the units
+  while (first != units && *first == '0') ++first;
+  if ((bits & kSignBit) != 0) *--first = '-';  // -0.00 too
+  const uint32_t length = static_cast<uint32_t>(units + 1 - first) + (decimals != 0 ? 1u : 0u);
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
   char* p = dest;
-  if (negative) *p++ = '-';
-  if (nines) {
-    // 99.99 rounded up: 100.00, a one, the nines as zeros and a zero fraction.
-    *p++ = '1';
-    number.low = kFractionLimbs;
+  for (; first != last + 1; ++first) {
+    DECIMAL_TEXT_FIXED_OPAQUE(p);
+    if (first == units + 1) *p++ = '.';
+    *p++ = *first;
   }
-  const int nine_to_zero = nines ? 9 : 0;
-  while (count > 0) *p++ = static_cast<char>(digits[--count] - nine_to_zero);
-  bool odd = (p[-1] & 1) != 0;  // the parity of the last digit taken ('0' is even)
-  if (decimals != 0) {
-    *p++ = '.';
-    for (uint32_t i = 0; i < decimals; ++i) {
-      const uint32_t digit = number.NextDigit();  // 0 past the exact expansion
-      odd = (digit & 1) != 0;
-      *p++ = static_cast<char>('0' + digit);
-    }
+  for (uint32_t i = kept; i < decimals; ++i) {  // past the exact expansion
+    DECIMAL_TEXT_FIXED_OPAQUE(p);
+    *p++ = '0';
   }
   *p = '\0';
-  if (number.RoundsUp(rounding, negative, odd)) {
-    CarryInto(p);  // the carry into a new leading digit was taken above
-  }
   return p;
 }
 
