@@ -71,8 +71,7 @@ constexpr uint32_t kExponentMask = 0xFFu;
 constexpr uint32_t kSignificandBits = 23;  // stored; normal singles have one more, implicit
 constexpr uint32_t kSignificandMask = 0x007FFFFFu;
 constexpr uint32_t kImplicitBit = 0x00800000u;
-constexpr uint32_t kIntegerDigitsMax = 39;       // FLT_MAX's
-constexpr uint32_t kInfinityBits = 0x7F800000u;  // the exponent's bits, all set
+constexpr uint32_t kIntegerDigitsMax = 39;  // FLT_MAX's
 
 // Whether the magnitude rounds up to the next unit of the last digit taken: inexact says that
 // something non-zero lies below that digit, against_half where it lies against half a unit
@@ -201,19 +200,22 @@ void CarryInto(char* end) noexcept {
 }
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 
-// The general conversion works on the value in decimal, as text: digits[0] is room for a sign,
-// digits[1] to digits[39] hold the integer's 39 places (FLT_MAX's), digits[40] on the fraction's
-// 149 (2^-149's) and one more, the digit below the last kept, which decides the rounding. The
-// digits come from the significand by multiplications by up to 2^13 (for integers) and
-// divisions by up to 2^28 (for fractions), each one pass over the digits that needs only a 32-bit
-// product: small code, and no helper routine even on a Cortex-M0.
-constexpr uint32_t kUnits = kIntegerDigitsMax;  // the units digit's index
-constexpr uint32_t kPlacesMax = 149;            // past them every digit is a zero
-constexpr uint32_t kUpShiftMax = 13;            // see MultiplyDigits
-constexpr uint32_t kDownShiftMax = 28;          // see DivideDigits
-constexpr uint32_t kUpDigitsMax = 4;            // a pass adds at most 4 digits: 2^13 < 10^4
-constexpr uint32_t kSignificandDigits = 8;      // 2^24 < 10^8: a fraction's integer digits
-constexpr int32_t kScaleSubnormal = -149;       // value = significand * 2^scale
+// The general conversion works on the value in decimal, as text, in a buffer of the caller's. A
+// whole number (an integer, from 2^23 up, an infinity or a NaN) takes digits[0] for a sign,
+// digits[1] to digits[39] for the integer's 39 places (FLT_MAX's) and digits[40], a zero, for the
+// digit below the units. A value below 2^23 takes digits[0] for a sign, digits[1] to digits[8] for
+// its integer (7 places and one for a carry into an eighth), then the fraction's places (2^-149
+// has 149) up to the last one kept, and one more: the digit below it, which decides the rounding.
+// The digits come from the significand by multiplications by up to 2^13 and divisions by up to
+// 2^28, each one pass over the digits that needs only a 32-bit product: small code, and no helper
+// routine even on a Cortex-M0.
+constexpr uint32_t kPlacesMax = 149;       // past them every digit is a zero
+constexpr uint32_t kFractionUnits = 8;     // a value below 2^23: the units digit's index
+constexpr uint32_t kWholeExponent = 150;   // from 2^23 up every single is an integer
+constexpr uint32_t kUpShiftMax = 13;       // see MultiplyDigits
+constexpr uint32_t kDownShiftMax = 28;     // see DivideDigits
+constexpr uint32_t kUpDigitsMax = 4;       // a pass adds at most 4 digits: 2^13 < 10^4
+constexpr int32_t kScaleSubnormal = -149;  // value = significand * 2^scale
 
 // Multiplies the number whose `count` lowest digits end at units by 2^shift, shift at most 13, and
 // adds carry, below 2^shift. Each step's x is at most 9 * 2^13 + 2^13 - 1 = 81919, where x / 10 is
@@ -241,17 +243,16 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t DivideDigits(char* first, const char* en
   return rest;
 }
 
-// Writes the finite value of bits into digits, all zeros before, up to the one after last, and
-// rounds it at last in the direction `rounding`.
-DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* digits, char* last,
+// Writes the finite value of bits as digits that end at units (zeros before, up to the one after
+// last) and rounds it at last in the direction `rounding`.
+DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* last,
                                            uint32_t rounding) noexcept {
-  char* const units = digits + kUnits;
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
   uint32_t significand = bits & kSignificandMask;
   int32_t scale = kScaleSubnormal;
   if (exponent != 0) {
     significand |= kImplicitBit;
-    scale = static_cast<int32_t>(exponent) - 150;
+    scale = static_cast<int32_t>(exponent) - static_cast<int32_t>(kWholeExponent);
   }
   // The significand's 24 bits first, from the top, then the scale's: 2^13 a pass at most.
   uint32_t bits_in = significand << (32 - 24);
@@ -266,7 +267,7 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* digits, char* la
   uint32_t inexact = 0;  // non-zero when something lies below the digit after last
   for (int32_t down = -scale; down > 0; down -= static_cast<int32_t>(kDownShiftMax)) {
     inexact |= DivideDigits(
-        units + 1 - kSignificandDigits, last + 2,
+        units + 1 - kFractionUnits, last + 2,
         down < static_cast<int32_t>(kDownShiftMax) ? static_cast<uint32_t>(down) : kDownShiftMax);
   }
   // t is twice the digit below last, and one more when anything lies below that. To nearest the
@@ -282,33 +283,34 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* digits, char* la
     t = 0;
   if (t > 10) {
     // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
-    // values below 2^24 have a fraction, so there is always such a digit.
+    // values below 2^23 have a fraction, so there is always such a digit.
     for (; *last == '9'; --last) *last = '0';
     ++*last;
   }
 }
 
-// The general conversion, for every argument.
-char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
-              uint32_t rounding) noexcept {
-  const bool special = (bits & kInfinityBits) == kInfinityBits;  // infinities and NaNs
-  if (special) decimals = 0;
-  const uint32_t kept = decimals < kPlacesMax ? decimals : kPlacesMax;
-  char digits[1 + kIntegerDigitsMax + kPlacesMax + 1];
-  char* const units = digits + kUnits;
+// The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 1 when
+// the value is whole.
+char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding,
+              char* digits) noexcept {
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  const bool whole = exponent >= kWholeExponent;
+  if (exponent == kExponentMask) decimals = 0;  // infinities and NaNs have no fraction
+  const uint32_t kept = whole ? 0 : decimals < kPlacesMax ? decimals : kPlacesMax;
+  char* const units = digits + (whole ? kIntegerDigitsMax : kFractionUnits);
   char* const last = units + kept;  // the last digit kept
   for (char* digit = digits; digit != last + 2; ++digit) {
     DECIMAL_TEXT_FIXED_OPAQUE(digit);
     *digit = '0';
   }
-  if (special) {
+  if (exponent == kExponentMask) {
     const char* name = (bits & kSignificandMask) != 0 ? "nan" : "inf";
     for (char* letter = units - 2; letter != units + 1; ++letter, ++name) {
       DECIMAL_TEXT_FIXED_OPAQUE(letter);
       *letter = *name;
     }
   } else {
-    Expand(bits, digits, last, rounding);
+    Expand(bits, units, last, rounding);
   }
   char* first = digits + 1;  // the first digit to write: not a leading zero, or the units
   while (first != units && *first == '0') ++first;
@@ -316,14 +318,16 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
   const uint32_t length = static_cast<uint32_t>(units + 1 - first) + (decimals != 0 ? 1u : 0u);
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
   char* p = dest;
-  for (; first != last + 1; ++first) {
+  for (; first != units + 1; ++first) {
     DECIMAL_TEXT_FIXED_OPAQUE(p);
-    if (first == units + 1) *p++ = '.';
     *p++ = *first;
   }
-  for (uint32_t i = kept; i < decimals; ++i) {  // past the exact expansion
-    DECIMAL_TEXT_FIXED_OPAQUE(p);
-    *p++ = '0';
+  if (decimals != 0) {
+    *p++ = '.';
+    for (uint32_t i = 0; i < decimals; ++i) {  // zeros past the digits kept
+      DECIMAL_TEXT_FIXED_OPAQUE(p);
+      *p++ = i < kept ? units[1 + i] : '0';
+    }
   }
   *p = '\0';
   return p;
@@ -527,7 +531,12 @@ char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
                        decimals);
 #endif  // DECIMAL_TEXT_FIXED_WIDE_DIVISION
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
-  return General(bits, dest, capacity, decimals, rounding);
+#if DECIMAL_TEXT_FIXED_METHOD == 1
+  char digits[1 + kIntegerDigitsMax + 1];  // the fast method leaves General whole values only
+#else
+  char digits[1 + kFractionUnits + kPlacesMax + 1];
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
+  return General(bits, dest, capacity, decimals, rounding, digits);
 }
 
 }  // namespace
