@@ -12,14 +12,17 @@
 //           each direction, and against std::to_chars (fixed) for nearest, on the same cases;
 //           FloatBitsToFixed against it there too
 // Each call must write exactly the expected text and terminator, return the right pointer, and
-// leave every byte past the terminator alone. The work is split over all hardware threads, each
-// in the rounding mode that --rounding names (the references use integers only and ignore it).
+// leave every byte past the terminator alone. The work is split over all processors it may run on,
+// each in the rounding mode that --rounding names (the references use integers only and ignore it).
 // Each worker also runs with every floating-point exception unmasked that the target lets a
 // program unmask, its flags cleared: a call that raises one traps (the sweep ends, naming the
 // input), and after each chunk of inputs the worker compares the whole state (flags, masks,
 // rounding, x87 precision) with the one it started from, so that a single call that raised a
 // flag without trapping, or changed a control bit, is reported too.
 #include <unistd.h>
+#ifdef __linux__
+#include <sched.h>
+#endif  // __linux__
 
 #include <algorithm>
 #include <atomic>
@@ -436,7 +439,7 @@ int Usage(const char* program) {
       "  --from, --to  inputs (float, fixed, oracle: encodings) from N, below N;\n"
       "                default: all\n"
       "  --step N      every N-th input only, for a quick sample; default 1\n"
-      "  --threads N   at most the hardware threads; default: all of them\n"
+      "  --threads N   at most the processors it may run on; default: all of them\n"
       "  --rounding M  the rounding mode each worker runs in; default nearest\n"
       "  --x87-precision P  32-bit x86: the x87 precision each worker runs in, in bits;\n"
       "                default 53 on Windows (as a process starts there), elsewhere the\n"
@@ -457,10 +460,21 @@ struct Options {
   bool range = false;          // --from or --to given: pow, which has no range, refuses them
 };
 
+// The processors this process may run on: on Linux those of its affinity mask (taskset, a cpuset),
+// which std::thread::hardware_concurrency ignores; elsewhere the hardware threads.
+unsigned Processors() {
+#ifdef __linux__
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0)
+    return static_cast<unsigned>(std::max(1, CPU_COUNT(&set)));
+#endif  // __linux__
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
 // Reads the command line into options; false, with the reason on stderr, for anything it does not
 // take whole.
 bool ParseOptions(int argc, char** argv, Options* options) {
-  const unsigned hardware = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned hardware = Processors();
   options->threads = hardware;
   for (int i = 1; i < argc; i += 2) {
     const std::string arg = argv[i];
@@ -503,7 +517,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--seed") {
       if (!number(0, UINT64_MAX, &options->seed)) return false;
     } else if (arg == "--threads") {
-      if (!number(1, hardware, &threads, ", the hardware threads here")) return false;
+      if (!number(1, hardware, &threads, ", the processors it may run on")) return false;
       options->threads = static_cast<unsigned>(threads);
     } else if (arg == "--rounding") {
       options->rounding = nullptr;
