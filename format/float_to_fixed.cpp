@@ -261,86 +261,246 @@ constexpr uint32_t kFastDecimalsMax = 9;    // the fraction's digits then fit in
 constexpr uint32_t kChunkDigits = 9;        // 10^9 is the largest power of ten below 2^32
 constexpr uint32_t kIntegerExponent = 150;  // from 2^23 up every single is an integer
 
-// The number of decimal digits of value.
+// The rarer paths stay out of line, so that the common one, SmallText inlined into Fixed, saves
+// and restores no more registers than it uses itself.
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_APART
+#endif  // __GNUC__ || __clang__
+
+// The number of decimal digits of value (one for 0).
 uint32_t DigitCount(uint32_t value) noexcept {
+#if (defined(__GNUC__) || defined(__clang__)) &&                         \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+     defined(__ARM_FEATURE_CLZ))
+  // Where the processor counts leading zeros in one instruction: a number of `bits` bits has
+  // floor(bits * log10(2)) digits or one more (1233 / 4096 is just below log10(2), and close
+  // enough up to 32 bits), and one comparison tells which, without a loop.
+  const uint32_t least = value | 1;  // 0 has one digit, as 1 has
+  const uint32_t bits = 32 - static_cast<uint32_t>(__builtin_clz(least));
+  const uint32_t guess = (bits * 1233) >> 12;
+  return guess + (least >= kPowersOfTen[guess] ? 1 : 0);
+#else
   uint32_t count = 1;
   while (count < 10 && value >= kPowersOfTen[count]) ++count;
   return count;
+#endif  // (__GNUC__ || __clang__) && a leading-zero count instruction
 }
 
-// Writes count zeros at p; returns the address after them. Spelled as a loop that a compiler
-// cannot turn into a call of memset, which a program without a C run-time does not have.
-char* Zeros(char* p, uint32_t count) noexcept {
-  for (uint32_t i = 0; i < count; ++i) {
+// The compiler sees p as an unknown address from here on: it then finds no store pattern to turn
+// into a call of memset, which a program without a C run-time does not have.
+inline void Opaque(char*& p) noexcept {
 #if defined(__GNUC__) || defined(__clang__)
-    __asm__("" : "+r"(p));  // p opaque in each round: no store pattern to recognise
-#endif                      // __GNUC__ || __clang__
+  __asm__("" : "+r"(p));
+#else
+  static_cast<void>(p);
+#endif  // __GNUC__ || __clang__
+}
+
+// Writes count zeros at p; returns the address after them. Eight at a time, which compilers store
+// as one word, then one at a time.
+char* Zeros(char* p, uint32_t count) noexcept {
+  for (; count >= 8; count -= 8, p += 8) {
+    Opaque(p);
+    for (uint32_t i = 0; i < 8; ++i) p[i] = '0';
+  }
+  for (; count != 0; --count) {
+    Opaque(p);
     *p++ = '0';
   }
   return p;
 }
 
-// Writes the `count` lowest decimal digits of value at p, leading zeros included; returns the
-// address after them.
-char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
-  if (count == kChunkDigits) {
-    // Nine digits front to back from value / 10^8 in fixed point with 57 bits of fraction: the
-    // digit is the integer part, and ten times what is left gives the next one. Exact for every
-    // value below 10^9 (ceil(2^57 / 10^8) errs by under 2^-57 * 0.25 * 10^9 per unit, and no
-    // step brings that to a digit's boundary: checked on all of them). Each step waits only on a
-    // multiplication by ten, where a division by ten would wait on a full product.
-    constexpr uint64_t kScaled = 1441151881;  // ceil(2^57 / 10^8)
-    constexpr uint64_t kMask = (uint64_t{1} << 57) - 1;
-    uint64_t fixed = value * kScaled;
-    for (uint32_t i = 0; i < kChunkDigits; ++i, fixed = (fixed & kMask) * 10)
-      p[i] = static_cast<char>('0' + (fixed >> 57));
-    return p + kChunkDigits;
-  }
-  for (uint32_t i = count; i-- > 0; value /= 10) p[i] = static_cast<char>('0' + value % 10);
+// Writes the `count` (at most nine) lowest decimal digits of value, below 10^count, at p, leading
+// zeros included; returns the address after them.
+inline char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
+  // The digits front to back from value / 10^8 in fixed point with 57 bits of fraction: the digit
+  // is the integer part, and ten times what is left gives the next one. Exact for every value
+  // below 10^9 (ceil(2^57 / 10^8) errs by under 2^-57 * 0.25 * 10^9 per unit, and no step brings
+  // that to a digit's boundary: checked on all of them). Each step waits only on a multiplication
+  // by ten, where a division by ten would wait on a full product. With fewer than nine digits
+  // the first 9 - count are zeros, which leave the fixed-point number as it is but for the
+  // factor ten: it starts there, from value * 10^(9 - count).
+  constexpr uint64_t kScaled = 1441151881;  // ceil(2^57 / 10^8)
+  constexpr uint64_t kMask = (uint64_t{1} << 57) - 1;
+  uint64_t fixed = uint64_t{value * kPowersOfTen[kChunkDigits - count]} * kScaled;
+  for (uint32_t i = 0; i < count; ++i, fixed = (fixed & kMask) * 10)
+    p[i] = static_cast<char>('0' + (fixed >> 57));
   return p + count;
 }
 
-// The text of a value below 2^23 with more than nine decimals: the integer part as it is, the
-// fraction in the general conversion's limbs, nine digits from each multiplication by 10^9.
-char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* dest,
-               uint32_t capacity, uint32_t decimals, uint32_t rounding) noexcept {
-  const uint32_t places = kIntegerExponent - exponent;
-  const uint32_t integer = places > kSignificandBits ? 0 : significand >> places;
-  const uint32_t integer_length = DigitCount(integer);
-  Number number;
-  number.Set(significand, exponent);
-  // All nines (9 to 9999999): the fraction may round up to one, a digit more, as in General.
-  bool carries = false;
-  if (integer + 1 == kPowersOfTen[integer_length]) {
-    carries = number.RoundsToOne(decimals, rounding, negative);
-    number.Set(significand, exponent);
+// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
+// address after them. All eight at once in the lanes of one 64-bit number: two halves of four
+// digits in 32-bit lanes, each split into two of two digits in 16-bit lanes, each of those into
+// two digits in bytes, each quotient a product by a reciprocal that is exact in its range
+// (5243 / 2^19 for a hundredth below 10^4, 103 / 2^10 for a tenth below 100) and that carries
+// nothing into the next lane. The bytes go out in the digits' order, which compilers store as one
+// word where the byte order allows.
+inline char* WriteEight(uint32_t value, char* p) noexcept {
+  const uint32_t high = value / 10000;
+  const uint64_t quarters = high | (uint64_t{value - high * 10000} << 32);
+  const uint64_t hundreds = ((quarters * 5243) >> 19) & 0x0000007F0000007Fu;
+  const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
+  for (uint32_t i = 0; i < 8; ++i) p[i] = static_cast<char>(digits >> (8 * i));
+  return p + 8;
+}
+
+// The long expansions' arithmetic: limbs of the widest width whose product of two the processor
+// gives without a helper routine, sixteen digits a step on 64-bit processors (the chunk below
+// 10^16 < 2^54, the multiplier 5^16 < 2^38), eight on the others.
+#ifdef __SIZEOF_INT128__
+using FractionLimb = uint64_t;
+__extension__ typedef unsigned __int128 FractionProduct;  // 64 by 64 bits, the upper half too
+constexpr uint32_t kStepDigits = 16;
+#else
+using FractionLimb = uint32_t;
+using FractionProduct = uint64_t;
+constexpr uint32_t kStepDigits = 8;
+#endif  // __SIZEOF_INT128__
+constexpr uint32_t kFractionBits = sizeof(FractionLimb) * 8;
+constexpr uint32_t kPlacesMax = 149;  // a single's binary places: 2^-149 is the smallest
+// The fraction below 2^149 times 5^16 (under 2^187), and the limb above it that the taking of a
+// chunk reads.
+constexpr uint32_t kFractionLimbCount = (kPlacesMax + 38) / kFractionBits + 2;
+constexpr uint32_t kEight = 100000000;  // 10^8
+
+// 5^count for count up to kStepDigits: 10^count over 2^count.
+FractionLimb FivePower(uint32_t count) noexcept {
+  if (count <= kChunkDigits) return kPowersOfTen[count] >> count;
+  return FractionLimb{kPowersOfTen[kChunkDigits] >> kChunkDigits} *
+         (kPowersOfTen[count - kChunkDigits] >> (count - kChunkDigits));
+}
+
+// Writes the `count` (at most kStepDigits) lowest decimal digits of value, below 10^count, at p,
+// leading zeros included; returns the address after them.
+inline char* WriteStep(FractionLimb value, uint32_t count, char* p) noexcept {
+  if (count <= 8) {
+    if (count == 8) return WriteEight(static_cast<uint32_t>(value), p);
+    return WriteChunk(static_cast<uint32_t>(value), count, p);
   }
-  if (!Fits((negative ? 1u : 0u) + (carries ? 1u : 0u) + integer_length + 1, decimals, capacity))
+  // In two: a 64-bit division by a constant is one multiplication on the processors that take
+  // more than eight digits a step.
+  const uint32_t high = static_cast<uint32_t>(value / kEight);
+  p = count == 16 ? WriteEight(high, p) : WriteChunk(high, count - 8, p);
+  return WriteEight(static_cast<uint32_t>(value - FractionLimb{high} * kEight), p);
+}
+
+// A fraction below one as limbs / 2^places, the limbs an integer below 2^places: multiplying it
+// by 10^count is multiplying the limbs by 5^count and moving the point count places down, and the
+// digits carried past one are then the bits above the point. The limbs never grow wider than the
+// value they hold: a tiny fraction takes one limb until its digits come.
+struct Fraction {
+  FractionLimb limbs[kFractionLimbCount];  // least significant first; zero above top
+  uint32_t top;                            // the highest limb that may be non-zero
+  uint32_t places;
+
+  // Becomes numerator / 2^places (numerator below 2^places, places at most kPlacesMax).
+  void Set(uint32_t numerator, uint32_t places_below) noexcept {
+    for (FractionLimb& limb : limbs) limb = 0;
+    limbs[0] = numerator;
+    top = 0;
+    places = places_below;
+  }
+
+  bool IsZero() const noexcept { return top == 0 && limbs[0] == 0; }
+
+  // Multiplies the limbs by factor, below 2^38; the point stays.
+  void Multiply(FractionLimb factor) noexcept {
+    FractionLimb carry = 0;
+    for (uint32_t i = 0; i <= top; ++i) {
+      const FractionProduct product = FractionProduct{limbs[i]} * factor + carry;
+      limbs[i] = static_cast<FractionLimb>(product);
+      carry = static_cast<FractionLimb>(product >> kFractionBits);
+    }
+    if (carry != 0) limbs[++top] = carry;
+  }
+
+  // Multiplies the fraction by 10^count, count at most kStepDigits and places: the count digits
+  // carried past one, as one number, which it returns; the fraction is what lies below them.
+  FractionLimb NextDigits(uint32_t count) noexcept {
+    Multiply(FivePower(count));
+    places -= count;
+    // The digits are below 10^count, which is below 2^64 and 2^32 by far: in the limb of the
+    // point and the one above it at most.
+    const uint32_t at = places / kFractionBits;
+    const uint32_t bit = places % kFractionBits;
+    FractionLimb digits = limbs[at] >> bit;
+    if (bit != 0) digits |= limbs[at + 1] << (kFractionBits - bit);
+    limbs[at] &= (FractionLimb{1} << bit) - 1;
+    limbs[at + 1] = 0;
+    if (top > at) top = at;
+    while (top > 0 && limbs[top] == 0) --top;
+    return digits;
+  }
+
+  // Multiplies the fraction by 10^count, count at most places, where that carries nothing past
+  // one: count zero digits.
+  void SkipZeros(uint32_t count) noexcept {
+    for (uint32_t step; count != 0; count -= step) {
+      step = count < kStepDigits ? count : kStepDigits;
+      Multiply(FivePower(step));
+      places -= step;
+    }
+  }
+
+  // Whether the magnitude rounds up to the next unit of the last digit taken, the fraction being
+  // what lies below that digit, odd its parity.
+  bool RoundsUp(uint32_t rounding, bool negative, bool odd) const noexcept {
+    if (IsZero()) return false;
+    // One half is the bit below the point alone.
+    const uint32_t half = places - 1;
+    const uint32_t at = half / kFractionBits;
+    const FractionLimb bit = FractionLimb{1} << (half % kFractionBits);
+    bool below = (limbs[at] & (bit - 1)) != 0;
+    for (uint32_t i = 0; i < at; ++i) below = below || limbs[i] != 0;
+    const int against_half = (limbs[at] & bit) != 0 ? (below ? 1 : 0) : -1;
+    return ::RoundsUp(rounding, negative, true, against_half, odd);
+  }
+};
+
+// The text of a value below 2^23 with more than nine decimals: the integer part as it is, the
+// fraction's digits kStepDigits at a time, after the zeros that a tiny value certainly begins
+// with. A carry out of the integer part, which would lengthen the text, never comes at these
+// decimals: the integer's digits are all nines only from 9 up, where the fraction has at most 20
+// binary places, so that it lies at least 2^-20 below one, and rounds to one at no more than six
+// decimals.
+DECIMAL_TEXT_FIXED_APART char* LongText(bool negative, uint32_t significand, uint32_t exponent,
+                                        char* dest, uint32_t capacity, uint32_t decimals,
+                                        uint32_t rounding) noexcept {
+  const uint32_t places = kIntegerExponent - exponent;
+  const bool below_one = places > kSignificandBits;
+  const uint32_t integer = below_one ? 0 : significand >> places;
+  const uint32_t integer_length = DigitCount(integer);
+  if (!Fits((negative ? 1u : 0u) + integer_length + 1, decimals, capacity))
     return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
-  if (carries) {
-    *p++ = '1';
-    p = Zeros(p, integer_length);
-    *p++ = '.';
-    p = Zeros(p, decimals);
-    *p = '\0';
-    return p;
-  }
   p = WriteChunk(integer, integer_length, p);
   *p++ = '.';
-  uint32_t left = decimals;
+  Fraction fraction;
+  fraction.Set(below_one ? significand : significand & ((1u << places) - 1), places);
+  // Below 2^(24 - places) the first floor((places - 24) * log10(2)) digits are zeros (1233 / 4096
+  // errs low): written as such, the fraction only multiplied past them.
+  uint32_t zeros = below_one ? ((places - kSignificandBits - 1) * 1233) >> 12 : 0;
+  if (zeros > decimals) zeros = decimals;
+  fraction.SkipZeros(zeros);
+  p = Zeros(p, zeros);
+  uint32_t left = decimals - zeros;
   bool odd = false;
-  while (left != 0 && !number.FractionIsZero()) {
-    const uint32_t count = left < kChunkDigits ? left : kChunkDigits;
-    const uint32_t chunk = number.NextDigits(kPowersOfTen[count]);
-    odd = (chunk & 1) != 0;
-    p = WriteChunk(chunk, count, p);
+  while (left != 0 && !fraction.IsZero()) {
+    uint32_t count = left < kStepDigits ? left : kStepDigits;
+    if (count > fraction.places) count = fraction.places;
+    const FractionLimb digits = fraction.NextDigits(count);
+    odd = (digits & 1) != 0;
+    p = WriteStep(digits, count, p);
     left -= count;
   }
   p = Zeros(p, left);  // past the exact expansion
   *p = '\0';
-  if (number.RoundsUp(rounding, negative, odd)) CarryInto(p);
+  if (fraction.RoundsUp(rounding, negative, odd)) CarryInto(p);
   return p;
 }
 
@@ -349,24 +509,24 @@ char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* des
 // from the bits it leaves below the point.
 char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest, uint32_t capacity,
                 uint32_t decimals, uint32_t rounding) noexcept {
-  const bool below_one = places > kSignificandBits;
-  uint32_t integer = below_one ? 0 : significand >> places;
-  const uint32_t fraction = below_one ? significand : significand & ((1u << places) - 1);
-  const uint32_t scale = kPowersOfTen[decimals];
-  const uint64_t product = uint64_t{fraction} * scale;  // below 2^24 * 10^9 < 2^54
   // From 2^-55 down the digits are all zeros and what is left lies below half a unit: 55 places
   // then say the same, with the shifts in range.
   const uint32_t shift = places < 55 ? places : 55;
-  uint32_t digits = static_cast<uint32_t>(product >> shift);
-  const uint64_t rest = product & ((uint64_t{1} << shift) - 1);
-  const uint64_t half = uint64_t{1} << (shift - 1);
-  const bool odd = ((decimals != 0 ? digits : integer) & 1) != 0;
-  if (RoundsUp(rounding, negative, rest != 0,
-               rest > half    ? 1
-               : rest == half ? 0
-                              : -1,
-               odd) &&
-      ++digits == scale) {
+  const uint64_t unit = uint64_t{1} << shift;
+  uint32_t integer = static_cast<uint32_t>(uint64_t{significand} >> shift);
+  const uint32_t scale = kPowersOfTen[decimals];
+  const uint64_t product = (significand & (unit - 1)) * scale;  // below 2^24 * 10^9 < 2^54
+  // What added below the point before the shift rounds the digits: to nearest, just under half a
+  // unit, and half a unit when the last digit is odd (a tie then goes up, to even); away from zero
+  // just under a unit: up whatever is there.
+  const uint32_t last = decimals != 0 ? static_cast<uint32_t>(product >> shift) : integer;
+  uint64_t bias = 0;
+  if (rounding == DECIMAL_TEXT_NEAREST_EVEN)
+    bias = (unit >> 1) - 1 + (last & 1);
+  else if (rounding == (negative ? DECIMAL_TEXT_DOWNWARD : DECIMAL_TEXT_UPWARD))
+    bias = unit - 1;
+  uint32_t digits = static_cast<uint32_t>((product + bias) >> shift);
+  if (digits == scale) {
     digits = 0;
     ++integer;
   }
@@ -385,41 +545,72 @@ char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest
   return p;
 }
 
-#if defined(__SIZEOF_INT128__) || defined(_M_X64) || defined(_M_ARM64)
+#ifdef __SIZEOF_INT128__
 #define DECIMAL_TEXT_FIXED_WIDE_DIVISION 1
+constexpr uint64_t kTen19 = 10000000000000000000u;  // the largest power of ten below 2^64
+// floor((2^128 - 1) / 10^19) - 2^64: 10^19 has its top bit set, and a two-limb number with its
+// upper limb below it divides by it with two products by this reciprocal.
+constexpr uint64_t kTen19Reciprocal = 15581492618384294730u;
 
-// The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors,
-// which divide 64 bits by a constant with one multiplication: in chunks of nine digits, each the
-// remainder of a division of the value, in 32-bit limbs, by 10^9.
-char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* dest,
-                  uint32_t capacity, uint32_t decimals) noexcept {
-  constexpr uint32_t kChunk = 1000000000;
-  uint32_t limbs[5];  // least significant first; the top one stays zero
-  for (uint32_t& limb : limbs) limb = 0;
-  uint32_t top = shift / 32;
-  limbs[top] = significand << (shift % 32);
-  if (shift % 32 != 0) limbs[top + 1] = significand >> (32 - shift % 32);
-  if (limbs[top + 1] != 0) ++top;
-  uint32_t chunks[5];  // least significant first
-  uint32_t count = 0;
-  for (;;) {
-    uint64_t remainder = 0;
-    for (uint32_t i = top + 1; i-- > 0;) {
-      const uint64_t dividend = (remainder << 32) | limbs[i];
-      limbs[i] = static_cast<uint32_t>(dividend / kChunk);
-      remainder = dividend % kChunk;
-    }
-    chunks[count++] = static_cast<uint32_t>(remainder);
-    while (top > 0 && limbs[top] == 0) --top;
-    if (top == 0 && limbs[0] == 0) break;
+// (high * 2^64 + low) / 10^19, high below 10^19; low becomes the remainder. The quotient is
+// estimated from the reciprocal within one either way, and the remainder shows which.
+uint64_t DivideByTen19(uint64_t high, uint64_t& low) noexcept {
+  const FractionProduct estimate = FractionProduct{kTen19Reciprocal} * high +
+                                   ((FractionProduct{high} << 64) | low);  // below 2^128
+  uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
+  uint64_t remainder = low - quotient * kTen19;  // modulo 2^64
+  if (remainder > static_cast<uint64_t>(estimate)) {
+    --quotient;
+    remainder += kTen19;
   }
-  const uint32_t length = (negative ? 1 : 0) + DigitCount(chunks[count - 1]) + 9 * (count - 1) +
-                          (decimals != 0 ? 1 : 0);
+  if (remainder >= kTen19) {
+    ++quotient;
+    remainder -= kTen19;
+  }
+  low = remainder;
+  return quotient;
+}
+
+// The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors:
+// the value in three parts of base 10^19 from two divisions of two limbs, each part then as a
+// digit and two chunks of nine with 64-bit divisions by constants, one multiplication each.
+DECIMAL_TEXT_FIXED_APART char* IntegerText(bool negative, uint32_t significand, uint32_t shift,
+                                           char* dest, uint32_t capacity,
+                                           uint32_t decimals) noexcept {
+  const FractionProduct value = FractionProduct{significand} << shift;  // below 2^128
+  uint64_t low = static_cast<uint64_t>(value);
+  uint64_t high = static_cast<uint64_t>(value >> 64);
+  const uint64_t carry = high >= kTen19 ? 1 : 0;  // 2^64 < 2 * 10^19
+  high -= carry * kTen19;
+  uint64_t middle = DivideByTen19(high, low);  // low is the value modulo 10^19
+  // The value in pieces, most significant first: the top digit (at most 3: 2^128 < 4 * 10^38),
+  // then of each part its first digit and its two chunks of nine.
+  uint32_t pieces[7];
+  pieces[0] = static_cast<uint32_t>(DivideByTen19(carry, middle));
+  constexpr uint64_t kTen18 = kTen19 / 10;
+  for (uint32_t part = 0; part < 2; ++part) {
+    const uint64_t digits = part == 0 ? middle : low;
+    const uint64_t chunks = digits % kTen18;
+    pieces[1 + 3 * part] = static_cast<uint32_t>(digits / kTen18);
+    pieces[2 + 3 * part] = static_cast<uint32_t>(chunks / kPowersOfTen[kChunkDigits]);
+    pieces[3 + 3 * part] = static_cast<uint32_t>(chunks % kPowersOfTen[kChunkDigits]);
+  }
+  // A piece's width: one digit at 0, 1 and 4, nine at the others.
+  const auto width = [](uint32_t piece) { return piece % 3 == 1 || piece == 0 ? 1u : 9u; };
+  uint32_t first = 0;
+  while (pieces[first] == 0) ++first;  // the value is at least 2^23
+  uint32_t length = (negative ? 1u : 0u) + DigitCount(pieces[first]) + (decimals != 0 ? 1u : 0u);
+  for (uint32_t piece = first + 1; piece < 7; ++piece) length += width(piece);
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
-  p = decimal_text::WriteDigits(chunks[--count], p);
-  while (count-- > 0) p = WriteChunk(chunks[count], kChunkDigits, p);
+  p = WriteChunk(pieces[first], DigitCount(pieces[first]), p);
+  for (uint32_t piece = first + 1; piece < 7; ++piece) {
+    if (width(piece) == 1)
+      *p++ = static_cast<char>('0' + pieces[piece]);
+    else
+      p = WriteChunk(pieces[piece], kChunkDigits, p);
+  }
   if (decimals != 0) {
     *p++ = '.';
     p = Zeros(p, decimals);
@@ -427,7 +618,7 @@ char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* des
   *p = '\0';
   return p;
 }
-#endif  // __SIZEOF_INT128__ || _M_X64 || _M_ARM64
+#endif  // __SIZEOF_INT128__
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 
 // FloatBitsToFixed's conversion, which both routines call directly: not through the exported
