@@ -467,9 +467,8 @@ struct Fraction {
 // decimals: the integer's digits are all nines only from 9 up, where the fraction has at most 20
 // binary places, so that it lies at least 2^-20 below one, and rounds to one at no more than six
 // decimals.
-DECIMAL_TEXT_FIXED_APART char* LongText(bool negative, uint32_t significand, uint32_t exponent,
-                                        char* dest, uint32_t capacity, uint32_t decimals,
-                                        uint32_t rounding) noexcept {
+char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* dest,
+               uint32_t capacity, uint32_t decimals, uint32_t rounding) noexcept {
   const uint32_t places = kIntegerExponent - exponent;
   const bool below_one = places > kSignificandBits;
   const uint32_t integer = below_one ? 0 : significand >> places;
@@ -547,70 +546,67 @@ char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest
 
 #ifdef __SIZEOF_INT128__
 #define DECIMAL_TEXT_FIXED_WIDE_DIVISION 1
-constexpr uint64_t kTen19 = 10000000000000000000u;  // the largest power of ten below 2^64
-// floor((2^128 - 1) / 10^19) - 2^64: 10^19 has its top bit set, and a two-limb number with its
-// upper limb below it divides by it with two products by this reciprocal.
-constexpr uint64_t kTen19Reciprocal = 15581492618384294730u;
+constexpr uint64_t kTen16 = 10000000000000000u;
+constexpr uint32_t kTen16Shift = 10;  // 10^16 * 2^10 has its top bit set
+constexpr uint64_t kTen16Normal = kTen16 << kTen16Shift;
+// floor((2^128 - 1) / (10^16 * 2^10)) - 2^64: the reciprocal of that divisor.
+constexpr uint64_t kTen16Reciprocal = 14783955820913345206u;
 
-// (high * 2^64 + low) / 10^19, high below 10^19; low becomes the remainder. The quotient is
-// estimated from the reciprocal within one either way, and the remainder shows which.
-uint64_t DivideByTen19(uint64_t high, uint64_t& low) noexcept {
-  const FractionProduct estimate = FractionProduct{kTen19Reciprocal} * high +
-                                   ((FractionProduct{high} << 64) | low);  // below 2^128
+// (high * 2^64 + low) / 10^16, high below 10^16; low becomes the remainder. Dividend and divisor
+// are scaled by 2^10, which sets the divisor's top bit: the quotient estimated from the
+// reciprocal is then at most one off either way, and the remainder shows which (checked on
+// every integer a single holds). Two products, where the compilers call a 128-bit division.
+uint64_t DivideByTen16(uint64_t high, uint64_t& low) noexcept {
+  const uint64_t upper = (high << kTen16Shift) | (low >> (64 - kTen16Shift));
+  const uint64_t lower = low << kTen16Shift;
+  const FractionProduct estimate = FractionProduct{kTen16Reciprocal} * upper +
+                                   ((FractionProduct{upper} << 64) | lower);  // below 2^128
   uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
-  uint64_t remainder = low - quotient * kTen19;  // modulo 2^64
+  uint64_t remainder = lower - quotient * kTen16Normal;  // modulo 2^64
   if (remainder > static_cast<uint64_t>(estimate)) {
     --quotient;
-    remainder += kTen19;
+    remainder += kTen16Normal;
   }
-  if (remainder >= kTen19) {
+  if (remainder >= kTen16Normal) {
     ++quotient;
-    remainder -= kTen19;
+    remainder -= kTen16Normal;
   }
-  low = remainder;
+  low = remainder >> kTen16Shift;
   return quotient;
 }
 
 // The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors:
-// the value in three parts of base 10^19 from two divisions of two limbs, each part then as a
-// digit and two chunks of nine with 64-bit divisions by constants, one multiplication each.
+// the value in base 10^16 from two divisions of two limbs (none below 2^64), each part then as two
+// pieces of eight digits from a 64-bit division by a constant, one multiplication.
 DECIMAL_TEXT_FIXED_APART char* IntegerText(bool negative, uint32_t significand, uint32_t shift,
                                            char* dest, uint32_t capacity,
                                            uint32_t decimals) noexcept {
   const FractionProduct value = FractionProduct{significand} << shift;  // below 2^128
+  const uint64_t high = static_cast<uint64_t>(value >> 64);
   uint64_t low = static_cast<uint64_t>(value);
-  uint64_t high = static_cast<uint64_t>(value >> 64);
-  const uint64_t carry = high >= kTen19 ? 1 : 0;  // 2^64 < 2 * 10^19
-  high -= carry * kTen19;
-  uint64_t middle = DivideByTen19(high, low);  // low is the value modulo 10^19
-  // The value in pieces, most significant first: the top digit (at most 3: 2^128 < 4 * 10^38),
-  // then of each part its first digit and its two chunks of nine.
-  uint32_t pieces[7];
-  pieces[0] = static_cast<uint32_t>(DivideByTen19(carry, middle));
-  constexpr uint64_t kTen18 = kTen19 / 10;
-  for (uint32_t part = 0; part < 2; ++part) {
-    const uint64_t digits = part == 0 ? middle : low;
-    const uint64_t chunks = digits % kTen18;
-    pieces[1 + 3 * part] = static_cast<uint32_t>(digits / kTen18);
-    pieces[2 + 3 * part] = static_cast<uint32_t>(chunks / kPowersOfTen[kChunkDigits]);
-    pieces[3 + 3 * part] = static_cast<uint32_t>(chunks % kPowersOfTen[kChunkDigits]);
+  // value = top * 10^32 + middle * 10^16 + low; top below 2^128 / 10^32 < 10^7.
+  uint64_t middle = low / kTen16;
+  uint32_t top = 0;
+  if (high == 0) {
+    low %= kTen16;
+  } else {
+    middle = DivideByTen16(high % kTen16, low);
+    top = static_cast<uint32_t>(DivideByTen16(high / kTen16, middle));
   }
-  // A piece's width: one digit at 0, 1 and 4, nine at the others.
-  const auto width = [](uint32_t piece) { return piece % 3 == 1 || piece == 0 ? 1u : 9u; };
+  // The value in pieces of base 10^8, most significant first.
+  const uint32_t pieces[5] = {
+      top, static_cast<uint32_t>(middle / kEight), static_cast<uint32_t>(middle % kEight),
+      static_cast<uint32_t>(low / kEight), static_cast<uint32_t>(low % kEight)};
   uint32_t first = 0;
   while (pieces[first] == 0) ++first;  // the value is at least 2^23
-  uint32_t length = (negative ? 1u : 0u) + DigitCount(pieces[first]) + (decimals != 0 ? 1u : 0u);
-  for (uint32_t piece = first + 1; piece < 7; ++piece) length += width(piece);
+  const uint32_t leading = DigitCount(pieces[first]);
+  const uint32_t length =
+      (negative ? 1u : 0u) + leading + 8 * (4 - first) + (decimals != 0 ? 1u : 0u);
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
-  p = WriteChunk(pieces[first], DigitCount(pieces[first]), p);
-  for (uint32_t piece = first + 1; piece < 7; ++piece) {
-    if (width(piece) == 1)
-      *p++ = static_cast<char>('0' + pieces[piece]);
-    else
-      p = WriteChunk(pieces[piece], kChunkDigits, p);
-  }
+  p = WriteChunk(pieces[first], leading, p);
+  while (++first < 5) p = WriteEight(pieces[first], p);
   if (decimals != 0) {
     *p++ = '.';
     p = Zeros(p, decimals);
