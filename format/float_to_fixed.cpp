@@ -261,13 +261,28 @@ constexpr uint32_t kFastDecimalsMax = 9;    // the fraction's digits then fit in
 constexpr uint32_t kChunkDigits = 9;        // 10^9 is the largest power of ten below 2^32
 constexpr uint32_t kIntegerExponent = 150;  // from 2^23 up every single is an integer
 
-// The rarer paths stay out of line, so that the common one, SmallText inlined into Fixed, saves
-// and restores no more registers than it uses itself.
+// Each path of the fast method is a routine of its own, which Fixed enters with a jump: no path
+// then saves registers that only another needs, and no path's frame comes on top of another's (an
+// inlined one would make Fixed's frame the largest path's, and a call from it add another).
 #if defined(__GNUC__) || defined(__clang__)
 #define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
 #else
 #define DECIMAL_TEXT_FIXED_APART
 #endif  // __GNUC__ || __clang__
+
+// A finite single: its sign, and its magnitude significand * 2^(exponent - 150).
+struct Single {
+  bool negative;
+  uint32_t significand;  // with the implicit bit of a normal value
+  uint32_t exponent;     // 1 to 254: subnormals' scale is the smallest normal's
+};
+
+// The parts of the finite single whose encoding is bits.
+Single Decode(uint32_t bits) noexcept {
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  return {(bits & kSignBit) != 0, (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0),
+          exponent != 0 ? exponent : 1};
+}
 
 // The number of decimal digits of value (one for 0).
 uint32_t DigitCount(uint32_t value) noexcept {
@@ -467,8 +482,9 @@ struct Fraction {
 // decimals: the integer's digits are all nines only from 9 up, where the fraction has at most 20
 // binary places, so that it lies at least 2^-20 below one, and rounds to one at no more than six
 // decimals.
-char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* dest,
-               uint32_t capacity, uint32_t decimals, uint32_t rounding) noexcept {
+DECIMAL_TEXT_FIXED_APART char* LongText(uint32_t bits, char* dest, uint32_t capacity,
+                                        uint32_t decimals, uint32_t rounding) noexcept {
+  const auto [negative, significand, exponent] = Decode(bits);
   const uint32_t places = kIntegerExponent - exponent;
   const bool below_one = places > kSignificandBits;
   const uint32_t integer = below_one ? 0 : significand >> places;
@@ -506,8 +522,10 @@ char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* des
 // The text of a value below 2^23 at up to nine decimals: the integer part and the fraction's
 // digits, significand * 10^decimals over 2^places, come from one 64-bit product, and the rounding
 // from the bits it leaves below the point.
-char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest, uint32_t capacity,
-                uint32_t decimals, uint32_t rounding) noexcept {
+DECIMAL_TEXT_FIXED_APART char* SmallText(uint32_t bits, char* dest, uint32_t capacity,
+                                         uint32_t decimals, uint32_t rounding) noexcept {
+  const auto [negative, significand, exponent] = Decode(bits);
+  const uint32_t places = kIntegerExponent - exponent;
   // From 2^-55 down the digits are all zeros and what is left lies below half a unit: 55 places
   // then say the same, with the shifts in range.
   const uint32_t shift = places < 55 ? places : 55;
@@ -575,13 +593,14 @@ uint64_t DivideByTen16(uint64_t high, uint64_t& low) noexcept {
   return quotient;
 }
 
-// The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors:
+// The text of an integer value, significand * 2^(exponent - 150) (below 2^128), on 64-bit
+// processors, which have no digits to round:
 // the value in base 10^16 from two divisions of two limbs (none below 2^64), each part then as two
 // pieces of eight digits from a 64-bit division by a constant, one multiplication.
-DECIMAL_TEXT_FIXED_APART char* IntegerText(bool negative, uint32_t significand, uint32_t shift,
-                                           char* dest, uint32_t capacity,
-                                           uint32_t decimals) noexcept {
-  const FractionProduct value = FractionProduct{significand} << shift;  // below 2^128
+DECIMAL_TEXT_FIXED_APART char* IntegerText(uint32_t bits, char* dest, uint32_t capacity,
+                                           uint32_t decimals, uint32_t /*rounding*/) noexcept {
+  const auto [negative, significand, exponent] = Decode(bits);
+  const FractionProduct value = FractionProduct{significand} << (exponent - kIntegerExponent);
   const uint64_t high = static_cast<uint64_t>(value >> 64);
   uint64_t low = static_cast<uint64_t>(value);
   // value = top * 10^32 + middle * 10^16 + low; top below 2^128 / 10^32 < 10^7.
@@ -615,6 +634,13 @@ DECIMAL_TEXT_FIXED_APART char* IntegerText(bool negative, uint32_t significand, 
   return p;
 }
 #endif  // __SIZEOF_INT128__
+
+// Infinities and NaNs, and where there is no IntegerText the integers: the general conversion,
+// entered as the other paths are.
+DECIMAL_TEXT_FIXED_APART char* GeneralText(uint32_t bits, char* dest, uint32_t capacity,
+                                           uint32_t decimals, uint32_t rounding) noexcept {
+  return General(bits, dest, capacity, decimals, rounding);
+}
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 
 // FloatBitsToFixed's conversion, which both routines call directly: not through the exported
@@ -623,23 +649,18 @@ char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
             uint32_t rounding) noexcept {
   if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
 #if DECIMAL_TEXT_FIXED_METHOD == 1
-  const bool negative = (bits & kSignBit) != 0;
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  const uint32_t significand = (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0);
-  const uint32_t least =
-      exponent != 0 ? exponent : 1;  // subnormals' scale is the smallest normal's
-  if (exponent < kIntegerExponent && decimals <= kFastDecimalsMax)
-    return SmallText(negative, significand, kIntegerExponent - least, dest, capacity, decimals,
-                     rounding);
-  if (exponent < kIntegerExponent)
-    return LongText(negative, significand, least, dest, capacity, decimals, rounding);
+  if (exponent < kIntegerExponent) {
+    if (decimals <= kFastDecimalsMax) return SmallText(bits, dest, capacity, decimals, rounding);
+    return LongText(bits, dest, capacity, decimals, rounding);
+  }
 #ifdef DECIMAL_TEXT_FIXED_WIDE_DIVISION
-  if (exponent >= kIntegerExponent && exponent != kExponentMask)
-    return IntegerText(negative, significand, exponent - kIntegerExponent, dest, capacity,
-                       decimals);
+  if (exponent != kExponentMask) return IntegerText(bits, dest, capacity, decimals, rounding);
 #endif  // DECIMAL_TEXT_FIXED_WIDE_DIVISION
-#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
+  return GeneralText(bits, dest, capacity, decimals, rounding);
+#else
   return General(bits, dest, capacity, decimals, rounding);
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 }
 
 }  // namespace
