@@ -7,8 +7,9 @@
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: the general conversion alone, the smallest
 //     code (for microcontrollers and boot code); 1, the fast method: the same conversion behind
 //     three shortcuts, for values below 2^23 at up to nine decimals (one 64-bit product gives all
-//     the fraction's digits), for the same at more decimals (nine digits a multiplication), and on
-//     64-bit processors for integers (every single from 2^23 up). Default: compact when the build
+//     the fraction's digits), for the same at more decimals (sixteen digits a multiplication where
+//     the compiler has a 128-bit product, GCC and Clang on 64-bit processors, eight elsewhere),
+//     and there for integers (every single from 2^23 up). Default: compact when the build
 //     optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the same text for every
 //     argument.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, FloatBitsToFixed alone, without FloatToFixed, whose
@@ -291,7 +292,8 @@ uint32_t DigitCount(uint32_t value) noexcept {
      defined(__ARM_FEATURE_CLZ))
   // Where the processor counts leading zeros in one instruction: a number of `bits` bits has
   // floor(bits * log10(2)) digits or one more (1233 / 4096 is just below log10(2), and close
-  // enough up to 32 bits), and one comparison tells which, without a loop.
+  // enough up to 32 bits: checked on every value), and one comparison tells which, without a
+  // loop.
   const uint32_t least = value | 1;  // 0 has one digit, as 1 has
   const uint32_t bits = 32 - static_cast<uint32_t>(__builtin_clz(least));
   const uint32_t guess = (bits * 1233) >> 12;
@@ -593,10 +595,10 @@ uint64_t DivideByTen16(uint64_t high, uint64_t& low) noexcept {
   return quotient;
 }
 
-// The text of an integer value, significand * 2^(exponent - 150) (below 2^128), on 64-bit
-// processors, which have no digits to round:
-// the value in base 10^16 from two divisions of two limbs (none below 2^64), each part then as two
-// pieces of eight digits from a 64-bit division by a constant, one multiplication.
+// The text of an integer value, significand * 2^(exponent - 150) below 2^128, where the compiler
+// has a 128-bit product: nothing to round, and the value in base 10^16 from two divisions of two
+// limbs (none below 2^64), each part then as two pieces of eight digits from a 64-bit division by
+// a constant, one multiplication.
 DECIMAL_TEXT_FIXED_APART char* IntegerText(uint32_t bits, char* dest, uint32_t capacity,
                                            uint32_t decimals, uint32_t /*rounding*/) noexcept {
   const auto [negative, significand, exponent] = Decode(bits);
