@@ -6,11 +6,12 @@
 // Switches (each overridable with -D):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: the general conversion alone, the smallest
 //     code (for microcontrollers and boot code), on the value as decimal text; 1, the fast method:
-//     the same conversion behind three shortcuts, for values below 2^23 at up to nine decimals (one
-//     64-bit product gives all the fraction's digits), for the same at more decimals (nine digits a
-//     multiplication), and on 64-bit processors for integers (every single from 2^23 up). Default:
-//     compact when the build optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both give the
-//     same text for every argument.
+//     the same conversion behind three shortcuts, for values below 2^23 at up to nine
+//     decimals (one 64-bit product gives all the fraction's digits), for the same at more decimals
+//     (sixteen digits a multiplication where the compiler has a 128-bit product, GCC and Clang on
+//     64-bit processors, eight elsewhere), and there for integers (every single from 2^23 up).
+//     Default: compact when the build optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both
+//     give the same text for every argument.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, FloatBitsToFixed alone, without FloatToFixed, whose
 //     float argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels). Not defined by default.
@@ -34,37 +35,7 @@
 #define DECIMAL_TEXT_FIXED_OUT_OF_LINE
 #endif  // __OPTIMIZE_SIZE__ && (__GNUC__ || __clang__)
 
-// Makes a loop's pointer opaque to the compiler in each round, so that it sees no store pattern
-// to turn into a call of memset or memcpy, which a program without a C run-time does not have.
-#if defined(__GNUC__) || defined(__clang__)
-#define DECIMAL_TEXT_FIXED_OPAQUE(pointer) __asm__("" : "+r"(pointer))
-#else
-#define DECIMAL_TEXT_FIXED_OPAQUE(pointer)
-#endif  // __GNUC__ || __clang__
-
 namespace {
-
-#if DECIMAL_TEXT_FIXED_METHOD == 1
-// The fast method's long fractions are held in limbs: half the width of the processor's widest
-// multiplication, whose product of a limb and a scale then needs no helper routine. Thumb-1
-// (Cortex-M0) multiplies 32 by 32 bits into 32.
-#if defined(__thumb__) && !defined(__thumb2__)
-using Limb = uint16_t;
-using Wide = uint32_t;
-#else
-using Limb = uint32_t;
-using Wide = uint64_t;
-#endif  // Thumb-1
-constexpr uint32_t kLimbBits = sizeof(Limb) * 8;
-// The value is significand * 2^(exponent - 150), exponent 1 to 254 (subnormals count as 1): at most
-// 2^128, and with at most 149 binary places. It is held as one fixed-point integer, least
-// significant limb first, its binary point 160 bits up: the fraction's limbs hold every single's
-// places with room above for the digits that a multiplication by the scale carries out of them,
-// and the 128 bits above the point FLT_MAX.
-constexpr uint32_t kFractionLimbs = 160 / kLimbBits;
-constexpr uint32_t kLimbs = kFractionLimbs + 128 / kLimbBits;
-constexpr Limb kHalf = Limb{1} << (kLimbBits - 1);  // the fraction's top limb at one half
-#endif                                              // DECIMAL_TEXT_FIXED_METHOD == 1
 
 constexpr uint32_t kSignBit = 0x80000000u;
 constexpr uint32_t kExponentMask = 0xFFu;
@@ -72,106 +43,18 @@ constexpr uint32_t kSignificandBits = 23;  // stored; normal singles have one mo
 constexpr uint32_t kSignificandMask = 0x007FFFFFu;
 constexpr uint32_t kImplicitBit = 0x00800000u;
 constexpr uint32_t kIntegerDigitsMax = 39;  // FLT_MAX's
+constexpr uint32_t kIntegerExponent = 150;  // from 2^23 up every single is an integer
 
-// Whether the magnitude rounds up to the next unit of the last digit taken: inexact says that
-// something non-zero lies below that digit, against_half where it lies against half a unit
-// (below 0 under, 0 at, above 0 over), odd the digit's parity.
-#if DECIMAL_TEXT_FIXED_METHOD == 1
-bool RoundsUp(uint32_t rounding, bool negative, bool inexact, int against_half, bool odd) noexcept {
-  if (!inexact) return false;
-  if (rounding == DECIMAL_TEXT_NEAREST_EVEN) return against_half > 0 || (against_half == 0 && odd);
-  // Toward zero never; upward for a positive value, downward for a negative one.
-  return rounding == (negative ? DECIMAL_TEXT_DOWNWARD : DECIMAL_TEXT_UPWARD);
+// The compiler sees p as an unknown address from here on: in a loop it then finds no store
+// pattern to turn into a call of memset or memcpy, which a program without a C run-time does not
+// have.
+inline void Opaque(char*& p) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__("" : "+r"(p));
+#else
+  static_cast<void>(p);
+#endif  // __GNUC__ || __clang__
 }
-
-// The state of one conversion: the fixed-point value, reduced digit by digit.
-struct Number {
-  Limb limbs[kLimbs];
-  uint32_t low;  // the lowest non-zero limb of the fraction; kFractionLimbs once it is zero
-  uint32_t top;  // the highest limb of the integer that may be non-zero; never below the point
-
-  // Becomes the value significand * 2^(exponent - 150).
-  void Set(uint32_t significand, uint32_t exponent) noexcept {
-    low = 0;
-    top = kLimbs - 1;
-    const int32_t place = static_cast<int32_t>(exponent) + 10;  // of the lowest bit: 11 to 264
-    for (uint32_t i = 0; i < kLimbs; ++i) {
-      const int32_t offset = place - static_cast<int32_t>(i * kLimbBits);
-      Wide limb = 0;
-      if (offset >= 0 && offset < static_cast<int32_t>(kLimbBits))
-        limb = Wide{significand} << offset;
-      else if (offset < 0 && offset > -24)
-        limb = Wide{significand} >> -offset;
-      limbs[i] = static_cast<Limb>(limb);
-    }
-    SkipZeros();
-  }
-
-  void SkipZeros() noexcept {
-    while (low < kFractionLimbs && limbs[low] == 0) ++low;
-    while (top > kFractionLimbs && limbs[top] == 0) --top;
-  }
-
-  bool IntegerIsZero() const noexcept { return top == kFractionLimbs && limbs[top] == 0; }
-  bool FractionIsZero() const noexcept { return low == kFractionLimbs; }
-
-  // Divides the integer by ten; returns the remainder, its lowest decimal digit.
-  uint32_t LowestDigit() noexcept {
-    uint32_t remainder = 0;
-    for (uint32_t i = top + 1; i-- > kFractionLimbs;) {
-      Wide quotient = 0;
-      // 16 bits at a time, each step's dividend below 10 * 2^16: x / 10 is
-      // remainder * 6553 + (remainder * 6 + bits) / 10, as 2^16 = 6553 * 10 + 6, and that last
-      // quotient is the upper bits of its product by ceil(2^19 / 10), all in 32 bits: no
-      // division instruction, none of the helpers that stand in for one.
-      for (uint32_t shift = kLimbBits; shift != 0;) {
-        shift -= 16;
-        const uint32_t part = remainder * 6 + ((limbs[i] >> shift) & 0xFFFFu);
-        const uint32_t small = (part * 0xCCCDu) >> 19;
-        quotient = (quotient << 16) | (remainder * 6553 + small);
-        remainder = part - small * 10;
-      }
-      limbs[i] = static_cast<Limb>(quotient);
-    }
-    SkipZeros();
-    return remainder;
-  }
-
-  // Multiplies the fraction by scale, 10 or (with 32-bit limbs) up to 10^9; returns what is
-  // carried out of it: the next digit, or the next digits as one number.
-  DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t NextDigits(uint32_t scale) noexcept {
-    Wide carry = 0;
-    for (uint32_t i = low; i < kFractionLimbs; ++i) {
-      carry += Wide{limbs[i]} * scale;
-      limbs[i] = static_cast<Limb>(carry);
-      carry >>= kLimbBits;
-    }
-    SkipZeros();
-    return static_cast<uint32_t>(carry);
-  }
-
-  uint32_t NextDigit() noexcept { return NextDigits(10); }
-
-  // Whether the fraction rounds up to one at `decimals` places: all its digits there are nines,
-  // and what lies below them rounds up. Takes those digits: the caller builds the number anew.
-  bool RoundsToOne(uint32_t decimals, uint32_t rounding, bool negative) noexcept {
-    uint32_t i = 0;
-    while (i < decimals && NextDigit() == 9) ++i;
-    return i == decimals && RoundsUp(rounding, negative, true);
-  }
-
-  // Whether the magnitude rounds up to the next unit of the last digit taken, the fraction being
-  // what lies below that digit, odd its parity.
-  bool RoundsUp(uint32_t rounding, bool negative, bool odd) const noexcept {
-    const Limb first = limbs[kFractionLimbs - 1];
-    // Where the fraction lies against half a unit: below 0 under, 0 at, above 0 over; at exactly
-    // one half the top limb is its top bit alone, and nothing lies below it.
-    const int against_half =
-        first != kHalf ? (first > kHalf ? 1 : -1) : (low < kFractionLimbs - 1 ? 1 : 0);
-    return ::RoundsUp(rounding, negative, !FractionIsZero(), against_half, odd);
-  }
-};
-#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 
 // Fails: a zero byte at dest when there is room for one, nothing else; a null pointer.
 char* Fail(char* dest, uint32_t capacity) noexcept {
@@ -185,21 +68,6 @@ bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
   return decimals < capacity && length <= capacity - 1 - decimals;
 }
 
-// Adds one to the last digit of the text that ends at end: nines become zeros up to the first
-// other digit, which goes up by one; the point is passed over. There must be such a digit.
-#if DECIMAL_TEXT_FIXED_METHOD == 1
-void CarryInto(char* end) noexcept {
-  for (char* digit = end - 1;; --digit) {
-    if (*digit == '.') continue;
-    if (*digit != '9') {
-      ++*digit;
-      return;
-    }
-    *digit = '0';
-  }
-}
-#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
-
 // The general conversion works on the value in decimal, as text, in a buffer of the caller's. A
 // whole number (an integer, from 2^23 up, an infinity or a NaN) takes digits[0] for a sign,
 // digits[1] to digits[39] for the integer's 39 places (FLT_MAX's) and digits[40], a zero, for the
@@ -211,7 +79,6 @@ void CarryInto(char* end) noexcept {
 // routine even on a Cortex-M0.
 constexpr uint32_t kPlacesMax = 149;       // past them every digit is a zero
 constexpr uint32_t kFractionUnits = 8;     // a value below 2^23: the units digit's index
-constexpr uint32_t kWholeExponent = 150;   // from 2^23 up every single is an integer
 constexpr uint32_t kUpShiftMax = 13;       // see MultiplyDigits
 constexpr uint32_t kDownShiftMax = 28;     // see DivideDigits
 constexpr uint32_t kUpDigitsMax = 4;       // a pass adds at most 4 digits: 2^13 < 10^4
@@ -252,7 +119,7 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* las
   int32_t scale = kScaleSubnormal;
   if (exponent != 0) {
     significand |= kImplicitBit;
-    scale = static_cast<int32_t>(exponent) - static_cast<int32_t>(kWholeExponent);
+    scale = static_cast<int32_t>(exponent) - static_cast<int32_t>(kIntegerExponent);
   }
   // The significand's 24 bits first, from the top, then the scale's: 2^13 a pass at most.
   uint32_t bits_in = significand << (32 - 24);
@@ -294,19 +161,19 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* las
 char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding,
               char* digits) noexcept {
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  const bool whole = exponent >= kWholeExponent;
+  const bool whole = exponent >= kIntegerExponent;
   if (exponent == kExponentMask) decimals = 0;  // infinities and NaNs have no fraction
   const uint32_t kept = whole ? 0 : decimals < kPlacesMax ? decimals : kPlacesMax;
   char* const units = digits + (whole ? kIntegerDigitsMax : kFractionUnits);
   char* const last = units + kept;  // the last digit kept
   for (char* digit = digits; digit != last + 2; ++digit) {
-    DECIMAL_TEXT_FIXED_OPAQUE(digit);
+    Opaque(digit);
     *digit = '0';
   }
   if (exponent == kExponentMask) {
     const char* name = (bits & kSignificandMask) != 0 ? "nan" : "inf";
     for (char* letter = units - 2; letter != units + 1; ++letter, ++name) {
-      DECIMAL_TEXT_FIXED_OPAQUE(letter);
+      Opaque(letter);
       *letter = *name;
     }
   } else {
@@ -319,13 +186,13 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, u
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
   char* p = dest;
   for (; first != units + 1; ++first) {
-    DECIMAL_TEXT_FIXED_OPAQUE(p);
+    Opaque(p);
     *p++ = *first;
   }
   if (decimals != 0) {
     *p++ = '.';
     for (uint32_t i = 0; i < decimals; ++i) {  // zeros past the digits kept
-      DECIMAL_TEXT_FIXED_OPAQUE(p);
+      Opaque(p);
       *p++ = i < kept ? units[1 + i] : '0';
     }
   }
@@ -334,118 +201,307 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, u
 }
 
 #if DECIMAL_TEXT_FIXED_METHOD == 1
+// Whether the magnitude rounds up to the next unit of the last digit taken: inexact says that
+// something non-zero lies below that digit, against_half where it lies against half a unit
+// (below 0 under, 0 at, above 0 over), odd the digit's parity.
+bool RoundsUp(uint32_t rounding, bool negative, bool inexact, int against_half, bool odd) noexcept {
+  if (!inexact) return false;
+  if (rounding == DECIMAL_TEXT_NEAREST_EVEN) return against_half > 0 || (against_half == 0 && odd);
+  // Toward zero never; upward for a positive value, downward for a negative one.
+  return rounding == (negative ? DECIMAL_TEXT_DOWNWARD : DECIMAL_TEXT_UPWARD);
+}
+
+// Adds one to the last digit of the text that ends at end: nines become zeros up to the first
+// other digit, which goes up by one; the point is passed over. There must be such a digit.
+void CarryInto(char* end) noexcept {
+  for (char* digit = end - 1;; --digit) {
+    if (*digit == '.') continue;
+    if (*digit != '9') {
+      ++*digit;
+      return;
+    }
+    *digit = '0';
+  }
+}
+
 constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
-constexpr uint32_t kFastDecimalsMax = 9;    // the fraction's digits then fit in 32 bits
-constexpr uint32_t kChunkDigits = 9;        // 10^9 is the largest power of ten below 2^32
-constexpr uint32_t kIntegerExponent = 150;  // from 2^23 up every single is an integer
+constexpr uint32_t kFastDecimalsMax = 9;  // the fraction's digits then fit in 32 bits
+constexpr uint32_t kChunkDigits = 9;      // 10^9 is the largest power of ten below 2^32
 
-// The number of decimal digits of value.
+// Each path of the fast method is a routine of its own, which Fixed enters with a jump: no path
+// then saves registers that only another needs, and no path's frame comes on top of another's (an
+// inlined one would make Fixed's frame the largest path's, and a call from it add another).
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_APART
+#endif  // __GNUC__ || __clang__
+
+// A finite single: its sign, and its magnitude significand * 2^(exponent - 150).
+struct Single {
+  bool negative;
+  uint32_t significand;  // with the implicit bit of a normal value
+  uint32_t exponent;     // 1 to 254: subnormals' scale is the smallest normal's
+};
+
+// The parts of the finite single whose encoding is bits.
+Single Decode(uint32_t bits) noexcept {
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  return {(bits & kSignBit) != 0, (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0),
+          exponent != 0 ? exponent : 1};
+}
+
+// The number of decimal digits of value (one for 0).
 uint32_t DigitCount(uint32_t value) noexcept {
+#if (defined(__GNUC__) || defined(__clang__)) &&                         \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+     defined(__ARM_FEATURE_CLZ))
+  // Where the processor counts leading zeros in one instruction: a number of `bits` bits has
+  // floor(bits * log10(2)) digits or one more (1233 / 4096 is just below log10(2), and close
+  // enough up to 32 bits: checked on every value), and one comparison tells which, without a
+  // loop.
+  const uint32_t least = value | 1;  // 0 has one digit, as 1 has
+  const uint32_t bits = 32 - static_cast<uint32_t>(__builtin_clz(least));
+  const uint32_t guess = (bits * 1233) >> 12;
+  return guess + (least >= kPowersOfTen[guess] ? 1 : 0);
+#else
   uint32_t count = 1;
   while (count < 10 && value >= kPowersOfTen[count]) ++count;
   return count;
+#endif  // (__GNUC__ || __clang__) && a leading-zero count instruction
 }
 
-// Writes count zeros at p; returns the address after them. Spelled as a loop that a compiler
-// cannot turn into a call of memset, which a program without a C run-time does not have.
+// Writes count zeros at p; returns the address after them. Eight at a time, which compilers store
+// as one word, then one at a time.
 char* Zeros(char* p, uint32_t count) noexcept {
-  for (uint32_t i = 0; i < count; ++i) {
-#if defined(__GNUC__) || defined(__clang__)
-    __asm__("" : "+r"(p));  // p opaque in each round: no store pattern to recognise
-#endif                      // __GNUC__ || __clang__
+  for (; count >= 8; count -= 8, p += 8) {
+    Opaque(p);
+    for (uint32_t i = 0; i < 8; ++i) p[i] = '0';
+  }
+  for (; count != 0; --count) {
+    Opaque(p);
     *p++ = '0';
   }
   return p;
 }
 
-// Writes the `count` lowest decimal digits of value at p, leading zeros included; returns the
-// address after them.
-char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
-  if (count == kChunkDigits) {
-    // Nine digits front to back from value / 10^8 in fixed point with 57 bits of fraction: the
-    // digit is the integer part, and ten times what is left gives the next one. Exact for every
-    // value below 10^9 (ceil(2^57 / 10^8) errs by under 2^-57 * 0.25 * 10^9 per unit, and no
-    // step brings that to a digit's boundary: checked on all of them). Each step waits only on a
-    // multiplication by ten, where a division by ten would wait on a full product.
-    constexpr uint64_t kScaled = 1441151881;  // ceil(2^57 / 10^8)
-    constexpr uint64_t kMask = (uint64_t{1} << 57) - 1;
-    uint64_t fixed = value * kScaled;
-    for (uint32_t i = 0; i < kChunkDigits; ++i, fixed = (fixed & kMask) * 10)
-      p[i] = static_cast<char>('0' + (fixed >> 57));
-    return p + kChunkDigits;
-  }
-  for (uint32_t i = count; i-- > 0; value /= 10) p[i] = static_cast<char>('0' + value % 10);
+// Writes the `count` (at most nine) lowest decimal digits of value, below 10^count, at p, leading
+// zeros included; returns the address after them.
+inline char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
+  // The digits front to back from value / 10^8 in fixed point with 57 bits of fraction: the digit
+  // is the integer part, and ten times what is left gives the next one. Exact for every value
+  // below 10^9 (ceil(2^57 / 10^8) errs by under 2^-57 * 0.25 * 10^9 per unit, and no step brings
+  // that to a digit's boundary: checked on all of them). Each step waits only on a multiplication
+  // by ten, where a division by ten would wait on a full product. With fewer than nine digits
+  // the first 9 - count are zeros, which leave the fixed-point number as it is but for the
+  // factor ten: it starts there, from value * 10^(9 - count).
+  constexpr uint64_t kScaled = 1441151881;  // ceil(2^57 / 10^8)
+  constexpr uint64_t kMask = (uint64_t{1} << 57) - 1;
+  uint64_t fixed = uint64_t{value * kPowersOfTen[kChunkDigits - count]} * kScaled;
+  for (uint32_t i = 0; i < count; ++i, fixed = (fixed & kMask) * 10)
+    p[i] = static_cast<char>('0' + (fixed >> 57));
   return p + count;
 }
 
-// The text of a value below 2^23 with more than nine decimals: the integer part as it is, the
-// fraction in the general conversion's limbs, nine digits from each multiplication by 10^9.
-char* LongText(bool negative, uint32_t significand, uint32_t exponent, char* dest,
-               uint32_t capacity, uint32_t decimals, uint32_t rounding) noexcept {
-  const uint32_t places = kIntegerExponent - exponent;
-  const uint32_t integer = places > kSignificandBits ? 0 : significand >> places;
-  const uint32_t integer_length = DigitCount(integer);
-  Number number;
-  number.Set(significand, exponent);
-  // All nines (9 to 9999999): the fraction may round up to one, a digit more, as in General.
-  bool carries = false;
-  if (integer + 1 == kPowersOfTen[integer_length]) {
-    carries = number.RoundsToOne(decimals, rounding, negative);
-    number.Set(significand, exponent);
+// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
+// address after them. All eight at once in the lanes of one 64-bit number: two halves of four
+// digits in 32-bit lanes, each split into two of two digits in 16-bit lanes, each of those into
+// two digits in bytes, each quotient a product by a reciprocal that is exact in its range
+// (5243 / 2^19 for a hundredth below 10^4, 103 / 2^10 for a tenth below 100) and that carries
+// nothing into the next lane. The bytes go out in the digits' order, which compilers store as one
+// word where the byte order allows.
+inline char* WriteEight(uint32_t value, char* p) noexcept {
+  const uint32_t high = value / 10000;
+  const uint64_t quarters = high | (uint64_t{value - high * 10000} << 32);
+  const uint64_t hundreds = ((quarters * 5243) >> 19) & 0x0000007F0000007Fu;
+  const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
+  const uint64_t tens = ((pairs * 103) >> 10) & 0x000F000F000F000Fu;
+  const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
+  for (uint32_t i = 0; i < 8; ++i) p[i] = static_cast<char>(digits >> (8 * i));
+  return p + 8;
+}
+
+// The long expansions' arithmetic: limbs of the widest width whose product of two the processor
+// gives without a helper routine, sixteen digits a step on 64-bit processors (the chunk below
+// 10^16 < 2^54, the multiplier 5^16 < 2^38), eight on the others.
+#ifdef __SIZEOF_INT128__
+using FractionLimb = uint64_t;
+__extension__ typedef unsigned __int128 FractionProduct;  // 64 by 64 bits, the upper half too
+constexpr uint32_t kStepDigits = 16;
+#else
+using FractionLimb = uint32_t;
+using FractionProduct = uint64_t;
+constexpr uint32_t kStepDigits = 8;
+#endif  // __SIZEOF_INT128__
+constexpr uint32_t kFractionBits = sizeof(FractionLimb) * 8;
+// The fraction below 2^149 times 5^16 (under 2^187), and the limb above it that the taking of a
+// chunk reads.
+constexpr uint32_t kFractionLimbCount = (kPlacesMax + 38) / kFractionBits + 2;
+constexpr uint32_t kEight = 100000000;  // 10^8
+
+// 5^count for count up to kStepDigits: 10^count over 2^count.
+FractionLimb FivePower(uint32_t count) noexcept {
+  if (count <= kChunkDigits) return kPowersOfTen[count] >> count;
+  return FractionLimb{kPowersOfTen[kChunkDigits] >> kChunkDigits} *
+         (kPowersOfTen[count - kChunkDigits] >> (count - kChunkDigits));
+}
+
+// Writes the `count` (at most kStepDigits) lowest decimal digits of value, below 10^count, at p,
+// leading zeros included; returns the address after them.
+inline char* WriteStep(FractionLimb value, uint32_t count, char* p) noexcept {
+  if (count <= 8) {
+    if (count == 8) return WriteEight(static_cast<uint32_t>(value), p);
+    return WriteChunk(static_cast<uint32_t>(value), count, p);
   }
-  if (!Fits((negative ? 1u : 0u) + (carries ? 1u : 0u) + integer_length + 1, decimals, capacity))
+  // In two: a 64-bit division by a constant is one multiplication on the processors that take
+  // more than eight digits a step.
+  const uint32_t high = static_cast<uint32_t>(value / kEight);
+  p = count == 16 ? WriteEight(high, p) : WriteChunk(high, count - 8, p);
+  return WriteEight(static_cast<uint32_t>(value - FractionLimb{high} * kEight), p);
+}
+
+// A fraction below one as limbs / 2^places, the limbs an integer below 2^places: multiplying it
+// by 10^count is multiplying the limbs by 5^count and moving the point count places down, and the
+// digits carried past one are then the bits above the point. The limbs never grow wider than the
+// value they hold: a tiny fraction takes one limb until its digits come.
+struct Fraction {
+  FractionLimb limbs[kFractionLimbCount];  // least significant first; zero above top
+  uint32_t top;                            // the highest limb that may be non-zero
+  uint32_t places;
+
+  // Becomes numerator / 2^places (numerator below 2^places, places at most kPlacesMax).
+  void Set(uint32_t numerator, uint32_t places_below) noexcept {
+    for (FractionLimb& limb : limbs) limb = 0;
+    limbs[0] = numerator;
+    top = 0;
+    places = places_below;
+  }
+
+  bool IsZero() const noexcept { return top == 0 && limbs[0] == 0; }
+
+  // Multiplies the limbs by factor, below 2^38; the point stays.
+  void Multiply(FractionLimb factor) noexcept {
+    FractionLimb carry = 0;
+    for (uint32_t i = 0; i <= top; ++i) {
+      const FractionProduct product = FractionProduct{limbs[i]} * factor + carry;
+      limbs[i] = static_cast<FractionLimb>(product);
+      carry = static_cast<FractionLimb>(product >> kFractionBits);
+    }
+    if (carry != 0) limbs[++top] = carry;
+  }
+
+  // Multiplies the fraction by 10^count, count at most kStepDigits and places: the count digits
+  // carried past one, as one number, which it returns; the fraction is what lies below them.
+  FractionLimb NextDigits(uint32_t count) noexcept {
+    Multiply(FivePower(count));
+    places -= count;
+    // The digits are below 10^count, which is below 2^64 and 2^32 by far: in the limb of the
+    // point and the one above it at most.
+    const uint32_t at = places / kFractionBits;
+    const uint32_t bit = places % kFractionBits;
+    FractionLimb digits = limbs[at] >> bit;
+    if (bit != 0) digits |= limbs[at + 1] << (kFractionBits - bit);
+    limbs[at] &= (FractionLimb{1} << bit) - 1;
+    limbs[at + 1] = 0;
+    if (top > at) top = at;
+    while (top > 0 && limbs[top] == 0) --top;
+    return digits;
+  }
+
+  // Multiplies the fraction by 10^count, count at most places, where that carries nothing past
+  // one: count zero digits.
+  void SkipZeros(uint32_t count) noexcept {
+    for (uint32_t step; count != 0; count -= step) {
+      step = count < kStepDigits ? count : kStepDigits;
+      Multiply(FivePower(step));
+      places -= step;
+    }
+  }
+
+  // Whether the magnitude rounds up to the next unit of the last digit taken, the fraction being
+  // what lies below that digit, odd its parity.
+  bool RoundsUp(uint32_t rounding, bool negative, bool odd) const noexcept {
+    if (IsZero()) return false;
+    // One half is the bit below the point alone.
+    const uint32_t half = places - 1;
+    const uint32_t at = half / kFractionBits;
+    const FractionLimb bit = FractionLimb{1} << (half % kFractionBits);
+    bool below = (limbs[at] & (bit - 1)) != 0;
+    for (uint32_t i = 0; i < at; ++i) below = below || limbs[i] != 0;
+    const int against_half = (limbs[at] & bit) != 0 ? (below ? 1 : 0) : -1;
+    return ::RoundsUp(rounding, negative, true, against_half, odd);
+  }
+};
+
+// The text of a value below 2^23 with more than nine decimals: the integer part as it is, the
+// fraction's digits kStepDigits at a time, after the zeros that a tiny value certainly begins
+// with. A carry out of the integer part, which would lengthen the text, never comes at these
+// decimals: the integer's digits are all nines only from 9 up, where the fraction has at most 20
+// binary places, so that it lies at least 2^-20 below one, and rounds to one at no more than six
+// decimals.
+DECIMAL_TEXT_FIXED_APART char* LongText(uint32_t bits, char* dest, uint32_t capacity,
+                                        uint32_t decimals, uint32_t rounding) noexcept {
+  const auto [negative, significand, exponent] = Decode(bits);
+  const uint32_t places = kIntegerExponent - exponent;
+  const bool below_one = places > kSignificandBits;
+  const uint32_t integer = below_one ? 0 : significand >> places;
+  const uint32_t integer_length = DigitCount(integer);
+  if (!Fits((negative ? 1u : 0u) + integer_length + 1, decimals, capacity))
     return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
-  if (carries) {
-    *p++ = '1';
-    p = Zeros(p, integer_length);
-    *p++ = '.';
-    p = Zeros(p, decimals);
-    *p = '\0';
-    return p;
-  }
   p = WriteChunk(integer, integer_length, p);
   *p++ = '.';
-  uint32_t left = decimals;
+  Fraction fraction;
+  fraction.Set(below_one ? significand : significand & ((1u << places) - 1), places);
+  // Below 2^(24 - places) the first floor((places - 24) * log10(2)) digits are zeros (1233 / 4096
+  // errs low): written as such, the fraction only multiplied past them.
+  uint32_t zeros = below_one ? ((places - kSignificandBits - 1) * 1233) >> 12 : 0;
+  if (zeros > decimals) zeros = decimals;
+  fraction.SkipZeros(zeros);
+  p = Zeros(p, zeros);
+  uint32_t left = decimals - zeros;
   bool odd = false;
-  while (left != 0 && !number.FractionIsZero()) {
-    const uint32_t count = left < kChunkDigits ? left : kChunkDigits;
-    const uint32_t chunk = number.NextDigits(kPowersOfTen[count]);
-    odd = (chunk & 1) != 0;
-    p = WriteChunk(chunk, count, p);
+  while (left != 0 && !fraction.IsZero()) {
+    uint32_t count = left < kStepDigits ? left : kStepDigits;
+    if (count > fraction.places) count = fraction.places;
+    const FractionLimb digits = fraction.NextDigits(count);
+    odd = (digits & 1) != 0;
+    p = WriteStep(digits, count, p);
     left -= count;
   }
   p = Zeros(p, left);  // past the exact expansion
   *p = '\0';
-  if (number.RoundsUp(rounding, negative, odd)) CarryInto(p);
+  if (fraction.RoundsUp(rounding, negative, odd)) CarryInto(p);
   return p;
 }
 
 // The text of a value below 2^23 at up to nine decimals: the integer part and the fraction's
 // digits, significand * 10^decimals over 2^places, come from one 64-bit product, and the rounding
 // from the bits it leaves below the point.
-char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest, uint32_t capacity,
-                uint32_t decimals, uint32_t rounding) noexcept {
-  const bool below_one = places > kSignificandBits;
-  uint32_t integer = below_one ? 0 : significand >> places;
-  const uint32_t fraction = below_one ? significand : significand & ((1u << places) - 1);
-  const uint32_t scale = kPowersOfTen[decimals];
-  const uint64_t product = uint64_t{fraction} * scale;  // below 2^24 * 10^9 < 2^54
+DECIMAL_TEXT_FIXED_APART char* SmallText(uint32_t bits, char* dest, uint32_t capacity,
+                                         uint32_t decimals, uint32_t rounding) noexcept {
+  const auto [negative, significand, exponent] = Decode(bits);
+  const uint32_t places = kIntegerExponent - exponent;
   // From 2^-55 down the digits are all zeros and what is left lies below half a unit: 55 places
   // then say the same, with the shifts in range.
   const uint32_t shift = places < 55 ? places : 55;
-  uint32_t digits = static_cast<uint32_t>(product >> shift);
-  const uint64_t rest = product & ((uint64_t{1} << shift) - 1);
-  const uint64_t half = uint64_t{1} << (shift - 1);
-  const bool odd = ((decimals != 0 ? digits : integer) & 1) != 0;
-  if (RoundsUp(rounding, negative, rest != 0,
-               rest > half    ? 1
-               : rest == half ? 0
-                              : -1,
-               odd) &&
-      ++digits == scale) {
+  const uint64_t unit = uint64_t{1} << shift;
+  uint32_t integer = static_cast<uint32_t>(uint64_t{significand} >> shift);
+  const uint32_t scale = kPowersOfTen[decimals];
+  const uint64_t product = (significand & (unit - 1)) * scale;  // below 2^24 * 10^9 < 2^54
+  // What added below the point before the shift rounds the digits: to nearest, just under half a
+  // unit, and half a unit when the last digit is odd (a tie then goes up, to even); away from zero
+  // just under a unit: up whatever is there.
+  const uint32_t last = decimals != 0 ? static_cast<uint32_t>(product >> shift) : integer;
+  uint64_t bias = 0;
+  if (rounding == DECIMAL_TEXT_NEAREST_EVEN)
+    bias = (unit >> 1) - 1 + (last & 1);
+  else if (rounding == (negative ? DECIMAL_TEXT_DOWNWARD : DECIMAL_TEXT_UPWARD))
+    bias = unit - 1;
+  uint32_t digits = static_cast<uint32_t>((product + bias) >> shift);
+  if (digits == scale) {
     digits = 0;
     ++integer;
   }
@@ -464,41 +520,70 @@ char* SmallText(bool negative, uint32_t significand, uint32_t places, char* dest
   return p;
 }
 
-#if defined(__SIZEOF_INT128__) || defined(_M_X64) || defined(_M_ARM64)
+#ifdef __SIZEOF_INT128__
 #define DECIMAL_TEXT_FIXED_WIDE_DIVISION 1
+constexpr uint64_t kTen16 = 10000000000000000u;
+constexpr uint32_t kTen16Shift = 10;  // 10^16 * 2^10 has its top bit set
+constexpr uint64_t kTen16Normal = kTen16 << kTen16Shift;
+// floor((2^128 - 1) / (10^16 * 2^10)) - 2^64: the reciprocal of that divisor.
+constexpr uint64_t kTen16Reciprocal = 14783955820913345206u;
 
-// The text of an integer value, significand * 2^shift (shift 0 to 104), on 64-bit processors,
-// which divide 64 bits by a constant with one multiplication: in chunks of nine digits, each the
-// remainder of a division of the value, in 32-bit limbs, by 10^9.
-char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* dest,
-                  uint32_t capacity, uint32_t decimals) noexcept {
-  constexpr uint32_t kChunk = 1000000000;
-  uint32_t limbs[5];  // least significant first; the top one stays zero
-  for (uint32_t& limb : limbs) limb = 0;
-  uint32_t top = shift / 32;
-  limbs[top] = significand << (shift % 32);
-  if (shift % 32 != 0) limbs[top + 1] = significand >> (32 - shift % 32);
-  if (limbs[top + 1] != 0) ++top;
-  uint32_t chunks[5];  // least significant first
-  uint32_t count = 0;
-  for (;;) {
-    uint64_t remainder = 0;
-    for (uint32_t i = top + 1; i-- > 0;) {
-      const uint64_t dividend = (remainder << 32) | limbs[i];
-      limbs[i] = static_cast<uint32_t>(dividend / kChunk);
-      remainder = dividend % kChunk;
-    }
-    chunks[count++] = static_cast<uint32_t>(remainder);
-    while (top > 0 && limbs[top] == 0) --top;
-    if (top == 0 && limbs[0] == 0) break;
+// (high * 2^64 + low) / 10^16, high below 10^16; low becomes the remainder. Dividend and divisor
+// are scaled by 2^10, which sets the divisor's top bit: the quotient estimated from the
+// reciprocal is then at most one off either way, and the remainder shows which (checked on
+// every integer a single holds). Two products, where the compilers call a 128-bit division.
+uint64_t DivideByTen16(uint64_t high, uint64_t& low) noexcept {
+  const uint64_t upper = (high << kTen16Shift) | (low >> (64 - kTen16Shift));
+  const uint64_t lower = low << kTen16Shift;
+  const FractionProduct estimate = FractionProduct{kTen16Reciprocal} * upper +
+                                   ((FractionProduct{upper} << 64) | lower);  // below 2^128
+  uint64_t quotient = static_cast<uint64_t>(estimate >> 64) + 1;
+  uint64_t remainder = lower - quotient * kTen16Normal;  // modulo 2^64
+  if (remainder > static_cast<uint64_t>(estimate)) {
+    --quotient;
+    remainder += kTen16Normal;
   }
-  const uint32_t length = (negative ? 1 : 0) + DigitCount(chunks[count - 1]) + 9 * (count - 1) +
-                          (decimals != 0 ? 1 : 0);
+  if (remainder >= kTen16Normal) {
+    ++quotient;
+    remainder -= kTen16Normal;
+  }
+  low = remainder >> kTen16Shift;
+  return quotient;
+}
+
+// The text of an integer value, significand * 2^(exponent - 150) below 2^128, where the compiler
+// has a 128-bit product: nothing to round, and the value in base 10^16 from two divisions of two
+// limbs (none below 2^64), each part then as two pieces of eight digits from a 64-bit division by
+// a constant, one multiplication.
+DECIMAL_TEXT_FIXED_APART char* IntegerText(uint32_t bits, char* dest, uint32_t capacity,
+                                           uint32_t decimals, uint32_t /*rounding*/) noexcept {
+  const auto [negative, significand, exponent] = Decode(bits);
+  const FractionProduct value = FractionProduct{significand} << (exponent - kIntegerExponent);
+  const uint64_t high = static_cast<uint64_t>(value >> 64);
+  uint64_t low = static_cast<uint64_t>(value);
+  // value = top * 10^32 + middle * 10^16 + low; top below 2^128 / 10^32 < 10^7.
+  uint64_t middle = low / kTen16;
+  uint32_t top = 0;
+  if (high == 0) {
+    low %= kTen16;
+  } else {
+    middle = DivideByTen16(high % kTen16, low);
+    top = static_cast<uint32_t>(DivideByTen16(high / kTen16, middle));
+  }
+  // The value in pieces of base 10^8, most significant first.
+  const uint32_t pieces[5] = {
+      top, static_cast<uint32_t>(middle / kEight), static_cast<uint32_t>(middle % kEight),
+      static_cast<uint32_t>(low / kEight), static_cast<uint32_t>(low % kEight)};
+  uint32_t first = 0;
+  while (pieces[first] == 0) ++first;  // the value is at least 2^23
+  const uint32_t leading = DigitCount(pieces[first]);
+  const uint32_t length =
+      (negative ? 1u : 0u) + leading + 8 * (4 - first) + (decimals != 0 ? 1u : 0u);
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
-  p = decimal_text::WriteDigits(chunks[--count], p);
-  while (count-- > 0) p = WriteChunk(chunks[count], kChunkDigits, p);
+  p = WriteChunk(pieces[first], leading, p);
+  while (++first < 5) p = WriteEight(pieces[first], p);
   if (decimals != 0) {
     *p++ = '.';
     p = Zeros(p, decimals);
@@ -506,7 +591,15 @@ char* IntegerText(bool negative, uint32_t significand, uint32_t shift, char* des
   *p = '\0';
   return p;
 }
-#endif  // __SIZEOF_INT128__ || _M_X64 || _M_ARM64
+#endif  // __SIZEOF_INT128__
+
+// Infinities and NaNs, and where there is no IntegerText the integers: the general conversion,
+// entered as the other paths are.
+DECIMAL_TEXT_FIXED_APART char* GeneralText(uint32_t bits, char* dest, uint32_t capacity,
+                                           uint32_t decimals, uint32_t rounding) noexcept {
+  char digits[1 + kIntegerDigitsMax + 1];  // whole values only: no fraction digits
+  return General(bits, dest, capacity, decimals, rounding, digits);
+}
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 
 // FloatBitsToFixed's conversion, which both routines call directly: not through the exported
@@ -515,28 +608,19 @@ char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
             uint32_t rounding) noexcept {
   if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
 #if DECIMAL_TEXT_FIXED_METHOD == 1
-  const bool negative = (bits & kSignBit) != 0;
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  const uint32_t significand = (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0);
-  const uint32_t least =
-      exponent != 0 ? exponent : 1;  // subnormals' scale is the smallest normal's
-  if (exponent < kIntegerExponent && decimals <= kFastDecimalsMax)
-    return SmallText(negative, significand, kIntegerExponent - least, dest, capacity, decimals,
-                     rounding);
-  if (exponent < kIntegerExponent)
-    return LongText(negative, significand, least, dest, capacity, decimals, rounding);
+  if (exponent < kIntegerExponent) {
+    if (decimals <= kFastDecimalsMax) return SmallText(bits, dest, capacity, decimals, rounding);
+    return LongText(bits, dest, capacity, decimals, rounding);
+  }
 #ifdef DECIMAL_TEXT_FIXED_WIDE_DIVISION
-  if (exponent >= kIntegerExponent && exponent != kExponentMask)
-    return IntegerText(negative, significand, exponent - kIntegerExponent, dest, capacity,
-                       decimals);
+  if (exponent != kExponentMask) return IntegerText(bits, dest, capacity, decimals, rounding);
 #endif  // DECIMAL_TEXT_FIXED_WIDE_DIVISION
-#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
-#if DECIMAL_TEXT_FIXED_METHOD == 1
-  char digits[1 + kIntegerDigitsMax + 1];  // the fast method leaves General whole values only
+  return GeneralText(bits, dest, capacity, decimals, rounding);
 #else
   char digits[1 + kFractionUnits + kPlacesMax + 1];
-#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
   return General(bits, dest, capacity, decimals, rounding, digits);
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 }
 
 }  // namespace
