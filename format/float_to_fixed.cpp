@@ -6,24 +6,28 @@
 // Switches (each overridable with -D):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: the general conversion alone, the smallest
 //     code (for microcontrollers and boot code), on the value as decimal text; 1, the fast method:
-//     the same conversion behind three shortcuts, for values below 2^23 at up to nine
-//     decimals (one 64-bit product gives all the fraction's digits), for the same at more decimals
-//     (sixteen digits a multiplication where the compiler has a 128-bit product, GCC and Clang on
-//     64-bit processors, eight elsewhere), and there for integers (every single from 2^23 up).
-//     Default: compact when the build optimises for size (__OPTIMIZE_SIZE__), fast otherwise. Both
-//     give the same text for every argument.
+//     the same conversion behind three shortcuts, for values below 2^23 at up to nine decimals (one
+//     64-bit product gives all the fraction's digits), for the same at more decimals (sixteen
+//     digits a multiplication where the compiler has a 128-bit product, GCC and Clang on 64-bit
+//     processors, eight elsewhere), and there for integers (every single from 2^23 up). Default:
+//     compact when the build optimises for size (__OPTIMIZE_SIZE__), but for 64-bit x86 Windows
+//     (see below), fast otherwise. Both give the same text for every argument.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, FloatBitsToFixed alone, without FloatToFixed, whose
 //     float argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels). Not defined by default.
 #include "decimal_text.h"
 #include "digits.h"
 
+// In the x64 calling convention of Windows every call reserves 32 bytes for its arguments and a
+// routine saves up to eight registers: the compact method's 159-byte buffer then brings its
+// deepest chain of calls to 336 bytes, over the 256 the fast method stays within. There the fast
+// method is the default in size-optimised builds too.
 #ifndef DECIMAL_TEXT_FIXED_METHOD
-#ifdef __OPTIMIZE_SIZE__
+#if defined(__OPTIMIZE_SIZE__) && !(defined(_WIN64) && (defined(__x86_64__) || defined(_M_X64)))
 #define DECIMAL_TEXT_FIXED_METHOD 0
 #else
 #define DECIMAL_TEXT_FIXED_METHOD 1
-#endif  // __OPTIMIZE_SIZE__
+#endif  // __OPTIMIZE_SIZE__ && not the x64 calling convention of Windows
 #endif  // DECIMAL_TEXT_FIXED_METHOD
 
 // In size-optimised builds by GCC or Clang the passes over the digits and the digit steps stay
