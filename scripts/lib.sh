@@ -90,37 +90,20 @@ ensure_packages() {
   if ! LC_ALL=C DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     --no-remove "${missing[@]}" >"$log" 2>&1; then
     # apt-get says "remove is disabled", or only "held broken packages", when an installed
-    # package conflicts (gcc-multilib with every cross g++ on Debian 12): name it.
+    # package conflicts (gcc-multilib with every cross g++ on Debian 12): its simulation, which
+    # needs no root, names what it would remove.
     local conflicts
-    conflicts=$(conflicting_packages "${missing[@]}")
+    conflicts=$(LC_ALL=C apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null |
+      awk '/^Remv /{printf "%s ", $2}')
     if [ -n "$conflicts" ]; then
       rm -f "$log"
-      echo "$conflicts" >&2
-      die "installing ${missing[*]} would remove the installed packages named above; nothing was installed or removed: remove them yourself (sudo apt-get remove PACKAGE) and run this again, or run it on a machine without them"
+      die "installing ${missing[*]} would remove the installed packages $conflicts(nothing was installed or removed): remove them yourself (sudo apt-get remove PACKAGE) and run this again, or run it on a machine without them"
     fi
     cat "$log" >&2
     rm -f "$log"
     die "could not install ${missing[*]}"
   fi
   rm -f "$log"
-}
-
-# conflicting_packages PACKAGE...: for each package whose installation would remove others (as
-# apt-get's simulation, which needs no root, shows), prints "PACKAGE would remove: OTHER ...";
-# for a set that conflicts only together, what the whole set would remove; nothing when nothing
-# would be removed.
-conflicting_packages() {
-  local pkg removed found=false
-  for pkg in "$@"; do
-    removed=$(packages_removed_by "$pkg")
-    [ -n "$removed" ] && { echo "$pkg would remove: $removed"; found=true; }
-  done
-  $found && return
-  removed=$(packages_removed_by "$@")
-  [ -z "$removed" ] || echo "$* together would remove: $removed"
-}
-packages_removed_by() {
-  LC_ALL=C apt-get install -s --no-install-recommends "$@" 2>/dev/null | awk '/^Remv /{printf "%s ", $2}'
 }
 
 # start_desktop DIR: starts a private X server on a free display, exports DISPLAY, and starts
