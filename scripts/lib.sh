@@ -315,6 +315,18 @@ step() {
   return "$status"
 }
 
+# wine_step NAME SECONDS LOG COMMAND...: step, with COMMAND's output in LOG; when it fails, says so
+# with the lines of LOG that say why, and ends the script.
+wine_step() {
+  local name=$1 seconds=$2 log=$3 status=0
+  shift 3
+  step "$name" "$seconds" "$@" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && return
+  echo "error: $name failed (exit code $status)" >&2
+  show_wine_log "$log"
+  exit 1
+}
+
 # tree_emulator TREE NAME: sets emulator (an array) to the build tree's
 # CMAKE_CROSSCOMPILING_EMULATOR, empty for native programs; a Wine emulator (scripts/wine-run
 # PREFIX) gets a prefix of this run's own, prefix (private_prefix TREE NAME), which the caller

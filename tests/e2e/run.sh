@@ -29,11 +29,9 @@ mkdir -p "$traces"
 
 # The prefix: the tree's initialised one, copied, with no crash dialog that could wait for a user
 # and a relay trace of the two calls the program makes, nothing else.
-step "starting Wine in $prefix" - "$wine_run" "$prefix" cmd /c exit 0 >"$traces/wine-start.log" 2>&1 ||
-  { show_wine_log "$traces/wine-start.log"; die "cannot start Wine in the prefix $prefix"; }
-step "setting the relay filter" - "$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
-  /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f >"$traces/wine-start.log" 2>&1 ||
-  { show_wine_log "$traces/wine-start.log"; die "cannot set the relay filter"; }
+wine_step "starting Wine in $prefix" - "$traces/wine-start.log" "$wine_run" "$prefix" cmd /c exit 0
+wine_step "setting the relay filter" - "$traces/wine-start.log" "$wine_run" "$prefix" reg add \
+  'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f
 stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
 
 start_desktop "$traces"
