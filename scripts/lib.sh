@@ -375,12 +375,19 @@ with_tree_lock() {
   mkdir -p "$(dirname "$tree")"
   exec {lock_fd}>"$tree.lock"
   if ! flock -n "$lock_fd"; then
-    echo "waiting: another run is configuring or building $tree"
+    echo "waiting: another run is configuring or building $tree" >&2
     flock "$lock_fd"
   fi
   "$@" || status=$?
   exec {lock_fd}>&-
   return "$status"
+}
+
+# build_tree PRESET [BUILD_OPTION...]: configures PRESET's tree and builds it, with those options of
+# cmake --build; run it under the tree's lock (with_tree_lock build/PRESET build_tree ...).
+build_tree() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" "${@:2}"
 }
 
 # show_wine_log LOG: the lines of a Wine log that say why a program did not run: Wine's own
