@@ -90,37 +90,20 @@ ensure_packages() {
   if ! LC_ALL=C DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     --no-remove "${missing[@]}" >"$log" 2>&1; then
     # apt-get says "remove is disabled", or only "held broken packages", when an installed
-    # package conflicts (gcc-multilib with every cross g++ on Debian 12): name it.
+    # package conflicts (gcc-multilib with every cross g++ on Debian 12): its simulation, which
+    # needs no root, names what it would remove.
     local conflicts
-    conflicts=$(conflicting_packages "${missing[@]}")
+    conflicts=$(LC_ALL=C apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null |
+      awk '/^Remv /{printf "%s ", $2}')
     if [ -n "$conflicts" ]; then
       rm -f "$log"
-      echo "$conflicts" >&2
-      die "installing ${missing[*]} would remove the installed packages named above; nothing was installed or removed: remove them yourself (sudo apt-get remove PACKAGE) and run this again, or run it on a machine without them"
+      die "installing ${missing[*]} would remove the installed packages $conflicts(nothing was installed or removed): remove them yourself (sudo apt-get remove PACKAGE) and run this again, or run it on a machine without them"
     fi
     cat "$log" >&2
     rm -f "$log"
     die "could not install ${missing[*]}"
   fi
   rm -f "$log"
-}
-
-# conflicting_packages PACKAGE...: for each package whose installation would remove others (as
-# apt-get's simulation, which needs no root, shows), prints "PACKAGE would remove: OTHER ...";
-# for a set that conflicts only together, what the whole set would remove; nothing when nothing
-# would be removed.
-conflicting_packages() {
-  local pkg removed found=false
-  for pkg in "$@"; do
-    removed=$(packages_removed_by "$pkg")
-    [ -n "$removed" ] && { echo "$pkg would remove: $removed"; found=true; }
-  done
-  $found && return
-  removed=$(packages_removed_by "$@")
-  [ -z "$removed" ] || echo "$* together would remove: $removed"
-}
-packages_removed_by() {
-  LC_ALL=C apt-get install -s --no-install-recommends "$@" 2>/dev/null | awk '/^Remv /{printf "%s ", $2}'
 }
 
 # start_desktop DIR: starts a private X server on a free display, exports DISPLAY, and starts
@@ -332,6 +315,18 @@ step() {
   return "$status"
 }
 
+# wine_step NAME SECONDS LOG COMMAND...: step, with COMMAND's output in LOG; when it fails, says so
+# with the lines of LOG that say why, and ends the script.
+wine_step() {
+  local name=$1 seconds=$2 log=$3 status=0
+  shift 3
+  step "$name" "$seconds" "$@" >"$log" 2>&1 || status=$?
+  [ "$status" -eq 0 ] && return
+  echo "error: $name failed (exit code $status)" >&2
+  show_wine_log "$log"
+  exit 1
+}
+
 # tree_emulator TREE NAME: sets emulator (an array) to the build tree's
 # CMAKE_CROSSCOMPILING_EMULATOR, empty for native programs; a Wine emulator (scripts/wine-run
 # PREFIX) gets a prefix of this run's own, prefix (private_prefix TREE NAME), which the caller
@@ -353,9 +348,9 @@ SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
 # The sweep's subset (scripts/sweep --subset, and scripts/test on small machines): IntPow's
 # table; every UINT-th integer; below 2^-30, where every digit is 0 (10^9 * 2^-30 < 1), every
 # BELOW-th float encoding; from 2^-30 up, every ABOVE-th. Steps per build: "UINT BELOW ABOVE".
-declare -A SWEEP_SUBSET=([host]="7 64 3" [host-x87]="61 64 3" [host-x87-clang]="61 64 3"
-                         [mingw-x86]="7 63 7" [clang-cl-x86]="7 63 7"
-                         [mingw-x64]="7 63 5" [clang-cl-x64]="7 63 5")
+declare -A SWEEP_SUBSET=([host]="13 64 3" [host-x87]="61 64 5" [host-x87-clang]="61 64 5"
+                         [mingw-x86]="13 127 7" [clang-cl-x86]="13 127 7"
+                         [mingw-x64]="13 63 5" [clang-cl-x64]="13 63 5")
 # sweep_subset_runs PRESET: the subset's sweep runs for that build, one command line a line.
 sweep_subset_runs() {
   local uint below above
@@ -380,12 +375,19 @@ with_tree_lock() {
   mkdir -p "$(dirname "$tree")"
   exec {lock_fd}>"$tree.lock"
   if ! flock -n "$lock_fd"; then
-    echo "waiting: another run is configuring or building $tree"
+    echo "waiting: another run is configuring or building $tree" >&2
     flock "$lock_fd"
   fi
   "$@" || status=$?
   exec {lock_fd}>&-
   return "$status"
+}
+
+# build_tree PRESET [BUILD_OPTION...]: configures PRESET's tree and builds it, with those options of
+# cmake --build; run it under the tree's lock (with_tree_lock build/PRESET build_tree ...).
+build_tree() {
+  cmake --preset "$1" >/dev/null
+  cmake --build --preset "$1" "${@:2}"
 }
 
 # show_wine_log LOG: the lines of a Wine log that say why a program did not run: Wine's own

@@ -29,20 +29,18 @@ mkdir -p "$traces"
 
 # The prefix: the tree's initialised one, copied, with no crash dialog that could wait for a user
 # and a relay trace of the two calls the program makes, nothing else.
-step "starting Wine in $prefix" - "$wine_run" "$prefix" cmd /c exit 0 >"$traces/wine-start.log" 2>&1 ||
-  { show_wine_log "$traces/wine-start.log"; die "cannot start Wine in the prefix $prefix"; }
-step "setting the relay filter" - "$wine_run" "$prefix" reg add 'HKCU\Software\Wine\Debug' /v RelayInclude \
-  /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f >"$traces/wine-start.log" 2>&1 ||
-  { show_wine_log "$traces/wine-start.log"; die "cannot set the relay filter"; }
+wine_step "starting Wine in $prefix" - "$traces/wine-start.log" "$wine_run" "$prefix" cmd /c exit 0
+wine_step "setting the relay filter" - "$traces/wine-start.log" "$wine_run" "$prefix" reg add \
+  'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f
 stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
 
 start_desktop "$traces"
 
-# fail NAME WHY: reports one failed check of a scenario.
-failures=0
+# fail NAME WHY: reports one failed check of a scenario; failed holds the scenarios that failed.
+declare -A failed=()
 fail() {
   echo "FAIL $1: $2"
-  failures=$((failures + 1))
+  failed[$1]=1
 }
 
 # close METHOD WINDOW: closes the box the way a user would.
@@ -63,28 +61,14 @@ close() {
 }
 
 # scenario NAME METHOD [ARGS...]: one run of the program, closed by METHOD, with the environment
-# changes in run_env; counts the scenario as passed or failed.
-passed=0 failed=0
+# changes in run_env, and its checks, each failure through fail.
+scenarios=0
 scenario() {
-  local name=$1 method=$2 before=$failures
+  local name=$1 method=$2 log="$traces/$1.relay.log" window rc=0
   shift 2
-  run_checks "$name" "$method" "$@"
-  if [ "$failures" -eq "$before" ]; then
-    echo "ok   $name"
-    passed=$((passed + 1))
-  else
-    failed=$((failed + 1))
-  fi
-}
-
-# run_checks NAME METHOD [ARGS...]: the run itself and its checks, each failure through fail.
-run_checks() {
-  local name=$1 method=$2
-  shift 2
-  local log="$traces/$name.relay.log"
+  scenarios=$((scenarios + 1))
   WINEDEBUG=+relay "${run_env[@]}" "$wine_run" "$prefix" "$exe" "$@" >/dev/null 2>"$log" &
   local pid=$!
-  local window
   window=$(wait_for_box "$pid" 30 --framed)
   if [ -z "$window" ]; then
     kill "$pid" 2>/dev/null
@@ -99,11 +83,11 @@ run_checks() {
     screenshot "$window" "$traces/testfloat.png" && mv "$traces/testfloat.png" "$out/testfloat.png"
   fi
   close "$method" "$window"
-  local rc=0
   wait_for "$pid" 30 || rc=$?
   [ "$rc" -eq 124 ] && { fail "$name" "still running 30 s after the box was closed"; stop_wine "$prefix"; return; }
   [ "$rc" -eq 1 ] || fail "$name" "exit code $rc, not 1"
   check_trace "$name" "$log"
+  [ -n "${failed[$name]+set}" ] || echo "ok   $name"
 }
 
 # check_trace NAME LOG: one MessageBoxA call with the expected arguments, and after its return
@@ -131,6 +115,6 @@ run_env=(env 'TESTFLOAT=3.70' 'ODD=a b;"c"|%PATH%' 'EMPTY=' LANG=C LC_NUMERIC=de
 scenario arguments enter --help '/?' 'an argument with spaces'
 
 [ -f "$out/testfloat.png" ] && echo "screenshot: $out/testfloat.png"
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ] || { echo "traces: $traces"; exit 1; }
+echo "$((scenarios - ${#failed[@]})) passed, ${#failed[@]} failed"
+[ ${#failed[@]} -eq 0 ] || { echo "traces: $traces"; exit 1; }
 rm -rf "$traces"
