@@ -81,12 +81,11 @@ bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
 // The digits come from the significand by multiplications by up to 2^13 and divisions by up to
 // 2^28, each one pass over the digits that needs only a 32-bit product: small code, and no helper
 // routine even on a Cortex-M0.
-constexpr uint32_t kPlacesMax = 149;       // past them every digit is a zero
-constexpr uint32_t kFractionUnits = 8;     // a value below 2^23: the units digit's index
-constexpr uint32_t kUpShiftMax = 13;       // see MultiplyDigits
-constexpr uint32_t kDownShiftMax = 28;     // see DivideDigits
-constexpr uint32_t kUpDigitsMax = 4;       // a pass adds at most 4 digits: 2^13 < 10^4
-constexpr int32_t kScaleSubnormal = -149;  // value = significand * 2^scale
+constexpr uint32_t kPlacesMax = 149;    // past them every digit is a zero
+constexpr uint32_t kFractionUnits = 8;  // a value below 2^23: the units digit's index
+constexpr uint32_t kUpShiftMax = 13;    // see MultiplyDigits
+constexpr uint32_t kDownShiftMax = 28;  // see DivideDigits
+constexpr uint32_t kUpDigitsMax = 4;    // a pass adds at most 4 digits: 2^13 < 10^4
 
 // Multiplies the number whose `count` lowest digits end at units by 2^shift, shift at most 13, and
 // adds carry, below 2^shift. Each step's x is at most 9 * 2^13 + 2^13 - 1 = 81919, where x / 10 is
@@ -114,17 +113,28 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t DivideDigits(char* first, const char* en
   return rest;
 }
 
+// A finite single: its sign, and its magnitude significand * 2^(exponent - 150).
+struct Single {
+  bool negative;
+  uint32_t significand;  // with the implicit bit of a normal value
+  uint32_t exponent;     // 1 to 254: subnormals' scale is the smallest normal's
+};
+
+// The parts of the finite single whose encoding is bits.
+Single Decode(uint32_t bits) noexcept {
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  return {(bits & kSignBit) != 0, (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0),
+          exponent != 0 ? exponent : 1};
+}
+
 // Writes the finite value of bits as digits that end at units (zeros before, up to the one after
 // last) and rounds it at last in the direction `rounding`.
 DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* last,
                                            uint32_t rounding) noexcept {
-  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  uint32_t significand = bits & kSignificandMask;
-  int32_t scale = kScaleSubnormal;
-  if (exponent != 0) {
-    significand |= kImplicitBit;
-    scale = static_cast<int32_t>(exponent) - static_cast<int32_t>(kIntegerExponent);
-  }
+  const Single single = Decode(bits);
+  const uint32_t significand = single.significand;
+  const int32_t scale =
+      static_cast<int32_t>(single.exponent) - static_cast<int32_t>(kIntegerExponent);
   // The significand's 24 bits first, from the top, then the scale's: 2^13 a pass at most.
   uint32_t bits_in = significand << (32 - 24);
   uint32_t count = 0;
@@ -241,20 +251,6 @@ constexpr uint32_t kChunkDigits = 9;      // 10^9 is the largest power of ten be
 #else
 #define DECIMAL_TEXT_FIXED_APART
 #endif  // __GNUC__ || __clang__
-
-// A finite single: its sign, and its magnitude significand * 2^(exponent - 150).
-struct Single {
-  bool negative;
-  uint32_t significand;  // with the implicit bit of a normal value
-  uint32_t exponent;     // 1 to 254: subnormals' scale is the smallest normal's
-};
-
-// The parts of the finite single whose encoding is bits.
-Single Decode(uint32_t bits) noexcept {
-  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  return {(bits & kSignBit) != 0, (bits & kSignificandMask) | (exponent != 0 ? kImplicitBit : 0),
-          exponent != 0 ? exponent : 1};
-}
 
 // The number of decimal digits of value (one for 0).
 uint32_t DigitCount(uint32_t value) noexcept {
