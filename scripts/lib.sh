@@ -345,20 +345,6 @@ tree_emulator() {
 # shellcheck disable=SC2034  # for the scripts that source this
 SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
 
-# The sweep's subset (scripts/sweep --subset, and scripts/test on small machines): IntPow's
-# table; every UINT-th integer; below 2^-30, where every digit is 0 (10^9 * 2^-30 < 1), every
-# BELOW-th float encoding; from 2^-30 up, every ABOVE-th. Steps per build: "UINT BELOW ABOVE".
-declare -A SWEEP_SUBSET=([host]="13 64 3" [host-x87]="61 64 5" [host-x87-clang]="61 64 5"
-                         [mingw-x86]="13 127 7" [clang-cl-x86]="13 127 7"
-                         [mingw-x64]="13 63 5" [clang-cl-x64]="13 63 5")
-# sweep_subset_runs PRESET: the subset's sweep runs for that build, one command line a line.
-sweep_subset_runs() {
-  local uint below above
-  read -r uint below above <<<"${SWEEP_SUBSET[$1]}"
-  printf '%s\n' "--only pow" "--only uint --step $uint" "--only float --to 0x30800000 --step $below" \
-    "--only float --from 0x30800000 --step $above"
-}
-
 # check_tmpdir: a TMPDIR that is set must be a writable directory (mktemp, Xvfb's tools and
 # ImageMagick put files there); say so plainly, rather than let a tool fail later.
 check_tmpdir() {
