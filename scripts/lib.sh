@@ -1,7 +1,7 @@
 # SPDX-License-Identifier: BSL-1.0
 # shellcheck shell=bash
-# Shared by the project's scripts: installing what is missing, and a private X display.
-# Sourced, not run.
+# Shared by the project's scripts (sourced): packages, the display, Wine, steps and signals.
+# How they work together: docs/proof.md#the-harness.
 
 SCRIPTS_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 
@@ -10,9 +10,8 @@ die() {
   exit 1
 }
 
-# The Debian packages each part of the work needs. Each script asks only for its groups (a
-# preset's are preset_groups'). Nothing here may need a package removed: apt-get is told never to,
-# so g++-multilib, which Debian 12 cannot install beside any cross g++, is not used; i386 code
+# The Debian packages of each part of the work. None may need a package removed (apt-get is told
+# never to): so no g++-multilib, which Debian 12 cannot install beside a cross g++; i386 code
 # comes from the i686 cross compiler and runs on the i386 multiarch run-time.
 declare -A PACKAGES=(
   [build]="cmake ninja-build gcc g++ googletest libgtest-dev python3 git make pkgconf"
@@ -59,9 +58,8 @@ ensure_preset_packages() {
   ensure_packages "${groups[@]}"
 }
 
-# ensure_packages GROUP...: installs the packages of those groups that are not installed yet, and
-# says which; does nothing when all are there. It never removes a package: when apt-get would have
-# to, it stops and names the packages that conflict.
+# ensure_packages GROUP...: installs those groups' missing packages, saying which; never removes
+# one: when apt-get would have to, it stops and names the packages that conflict.
 ensure_packages() {
   local group missing=() pkg
   for group in "$@"; do
@@ -89,9 +87,8 @@ ensure_packages() {
   log=$(mktemp)
   if ! LC_ALL=C DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
     --no-remove "${missing[@]}" >"$log" 2>&1; then
-    # apt-get says "remove is disabled", or only "held broken packages", when an installed
-    # package conflicts (gcc-multilib with every cross g++ on Debian 12): its simulation, which
-    # needs no root, names what it would remove.
+    # apt-get says only "held broken packages" when an installed package conflicts: its
+    # simulation names what it would remove.
     local conflicts
     conflicts=$(LC_ALL=C apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null |
       awk '/^Remv /{printf "%s ", $2}')
@@ -106,13 +103,9 @@ ensure_packages() {
   rm -f "$log"
 }
 
-# start_desktop DIR: starts a private X server on a free display, exports DISPLAY, and starts
-# openbox on it, so that windows get a title bar with their caption and a close button; openbox's
-# files (its log) go under DIR, not into the user's home. stop_desktop ends both.
-# Xvfb runs with -noreset: by default an X server resets when its last client disconnects, and a
-# client that connects during the reset is refused, so a probe that came and went before openbox
-# connected could leave the display without a window manager. The wait for openbox reads the
-# window that _NET_SUPPORTING_WM_CHECK names ("no such atom on any window" names none).
+# start_desktop DIR: a private Xvfb on a free display (DISPLAY exported) with openbox, for a title
+# bar and close button, its files under DIR; stop_desktop ends both. -noreset: a reset, after a
+# probe's disconnect, would refuse openbox.
 XVFB_PID=
 WM_PID=
 start_desktop() {
@@ -145,10 +138,9 @@ stop_desktop() {
   WM_PID= XVFB_PID=
 }
 
-# wait_for_box PID SECONDS [--framed]: prints the window of the program's box ("Test Float") once
-# it is on the screen, or nothing when PID ends first or SECONDS pass; --framed: only once the
-# window manager has framed it too (its _NET_FRAME_EXTENTS set), so that its title bar, and the
-# close button on it, are where the frame's geometry says.
+# wait_for_box PID SECONDS [--framed]: prints the window of the box ("Test Float") once it is on
+# the screen, or nothing when PID ends first or SECONDS pass; --framed: once openbox has framed it
+# too (_NET_FRAME_EXTENTS), so that the close button is where the frame's geometry says.
 wait_for_box() {
   local window deadline=$((SECONDS + $2))
   while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$1" 2>/dev/null; do
@@ -180,12 +172,10 @@ screenshot() {
   import -window root -crop "${w}x${h}+${x}+${y}" "$2"
 }
 
-# stop_wine PREFIX: ends the wineserver of that prefix and every program still running in it,
-# also those that outlive a wineserver that was killed (services.exe, winedevice.exe...), and
-# removes the server's socket directory. Only ever a prefix of this run's own (or one that is
-# being made): a tree's shared prefix (CTest's) is left to its wineserver, which ends with its
-# last program. (Wine takes an absolute WINEPREFIX only; given a relative one, wineserver -k
-# ends nothing.)
+# stop_wine PREFIX: ends that prefix's wineserver and every process in it (services.exe and the
+# like outlive a killed server), and removes the server's socket directory. Only for a prefix of
+# this run's own: the tree's shared one ends with its last program. (wineserver -k needs an
+# absolute WINEPREFIX.)
 stop_wine() {
   [ -d "$1" ] || return 0
   local status=0 prefix server dir
@@ -194,7 +184,6 @@ stop_wine() {
   [ "$status" -ne 124 ] || echo "warning: ending the wineserver of $1: timed out after 30 s" >&2
   # shellcheck disable=SC2046  # one word per process
   kill -KILL $(processes_with "WINEPREFIX=$prefix") 2>/dev/null || true
-  # Its socket directory, named after the prefix's device and inode (wineserver_dir).
   server=$(wineserver_dir "$prefix")
   for dir in /tmp/wine-*/"$server"; do
     [ -d "$dir" ] || continue
@@ -213,8 +202,7 @@ processes_with() {
   done
 }
 
-# wineserver_pid PREFIX: prints the process id of a wineserver of that prefix (an absolute path);
-# fails when none runs.
+# wineserver_pid PREFIX: prints the id of a wineserver of that (absolute) prefix; fails if none.
 wineserver_pid() {
   local pid
   for pid in $(processes_with "WINEPREFIX=$1"); do
@@ -227,18 +215,16 @@ is_wineserver() {
   [[ $(cat "/proc/$1/comm" 2>/dev/null) == wineserver* ]]
 }
 
-# wineserver_dir PREFIX: the name of the directory in which wineserver keeps the socket and lock of
-# that prefix: server-DEVICE-INODE of the prefix's directory, in hexadecimal, under
-# /tmp/wine-XXXXXX.
+# wineserver_dir PREFIX: the directory, under /tmp/wine-XXXXXX, of that prefix's socket and lock:
+# server-DEVICE-INODE of the prefix, in hexadecimal.
 wineserver_dir() {
   local dev ino
   read -r dev ino < <(stat -c '%d %i' "$1")
   printf 'server-%x-%x\n' "$dev" "$ino"
 }
 
-# private_prefix TREE NAME: the path of a Wine prefix for this run alone (scripts/wine-run makes it
-# on first use, as a copy of the tree's initialised one); remove_prefix ends its wineserver and
-# deletes it, with its lock and log. Other runs in the same tree keep their own.
+# private_prefix TREE NAME: a Wine prefix for this run alone (scripts/wine-run makes it on first
+# use); remove_prefix ends its Wine and deletes it, with its lock and log.
 private_prefix() {
   echo "$(realpath -m "$1")/wineprefix-$2-$$"
 }
@@ -248,9 +234,8 @@ remove_prefix() {
   rm -rf "$1" "$1.lock" "$1.log"
 }
 
-# wait_for PID SECONDS: waits for a child process and returns its exit status; a child still
-# running after SECONDS is killed, and the status is 124, as timeout(1) reports. (It polls, so
-# that a signal's trap runs at once.)
+# wait_for PID SECONDS: a child's exit status, or 124 (as timeout(1)) when it still ran after
+# SECONDS and was killed. It polls, so that a signal's trap runs at once.
 wait_for() {
   local pid=$1 ticks=$(($2 * 10))
   while kill -0 "$pid" 2>/dev/null; do
@@ -265,18 +250,9 @@ wait_for() {
   wait "$pid"
 }
 
-# ---- Steps with a time limit, and Ctrl-C -------------------------------------------------------
-# Every step that runs Wine or an emulator runs through `step`: in the background, waited for, so
-# that a signal reaches the script at once (bash runs a trap only after a foreground command has
-# ended), and the script ends the step itself. It must: timeout(1) runs its command in a process
-# group of its own, which a terminal's Ctrl-C does not reach, and a script's background jobs
-# ignore SIGINT.
-# stop_on_signals [CLEANUP]: INT, TERM and HUP end the current step, then the script, with 130,
-# 143 or 129; CLEANUP (a command) runs whenever the script exits. It runs with those signals
-# ignored, so that a second Ctrl-C, or a signal to the whole process group while it runs, does
-# not cut it short; the commands it runs inherit that. SIGPIPE is caught as well: when a signal
-# has ended the reader of the script's output (CTest, on HUP), a message written would otherwise
-# kill the script before its cleanup.
+# stop_on_signals [CLEANUP]: INT, TERM and HUP end the current step (STEP_PID), then the script,
+# with 130, 143 or 129; CLEANUP runs at exit with them ignored, so that a second signal cannot cut
+# it short. PIPE too: a signal may have ended the script's reader (CTest, on HUP) first.
 STEP_PID=
 stop_on_signals() {
   trap 'interrupted 130' INT
@@ -296,10 +272,9 @@ interrupted() {
   exit "$1"
 }
 
-# step NAME SECONDS COMMAND...: runs COMMAND (input from /dev/null) for at most SECONDS and returns
-# its exit status; one that runs longer is ended, "error: NAME: timed out after SECONDS s" said,
-# and 124 returned. SECONDS "-": no limit of its own, for a script that CTest runs (its TIMEOUT
-# is the limit there).
+# step NAME SECONDS COMMAND...: COMMAND's exit status; run in the background and waited for, so
+# that a signal's trap runs at once (bash runs it only after a foreground command) and ends it.
+# After SECONDS ("-": none, CTest's TIMEOUT is the limit) it is ended, said, and 124 returned.
 step() {
   local name=$1 seconds=$2 status=0 limit=()
   shift 2
@@ -315,8 +290,7 @@ step() {
   return "$status"
 }
 
-# wine_step NAME SECONDS LOG COMMAND...: step, with COMMAND's output in LOG; when it fails, says so
-# with the lines of LOG that say why, and ends the script.
+# wine_step NAME SECONDS LOG COMMAND...: step, output in LOG; a failure ends the script, with why.
 wine_step() {
   local name=$1 seconds=$2 log=$3 status=0
   shift 3
@@ -327,10 +301,9 @@ wine_step() {
   exit 1
 }
 
-# tree_emulator TREE NAME: sets emulator (an array) to the build tree's
-# CMAKE_CROSSCOMPILING_EMULATOR, empty for native programs; a Wine emulator (scripts/wine-run
-# PREFIX) gets a prefix of this run's own, prefix (private_prefix TREE NAME), which the caller
-# removes (remove_prefix).
+# tree_emulator TREE NAME: sets emulator (an array) to the tree's CMAKE_CROSSCOMPILING_EMULATOR;
+# under Wine with a prefix of this run's own, prefix (private_prefix TREE NAME), for the caller
+# to remove.
 tree_emulator() {
   local line
   line=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$1/CMakeCache.txt")
@@ -341,20 +314,18 @@ tree_emulator() {
   fi
 }
 
-# The sweep's last line, printed once every sweep has run to its end: a run passes only on it.
+# The sweep's last line, as tools/sweep/CMakeLists.txt has it: a run passes only on it.
 # shellcheck disable=SC2034  # for the scripts that source this
 SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
 
-# check_tmpdir: a TMPDIR that is set must be a writable directory (mktemp, Xvfb's tools and
-# ImageMagick put files there); say so plainly, rather than let a tool fail later.
+# check_tmpdir: a TMPDIR that is set must be a writable directory, said plainly before a tool fails.
 check_tmpdir() {
   if [ -n "${TMPDIR:-}" ] && ! { [ -d "$TMPDIR" ] && [ -w "$TMPDIR" ]; }; then
     die "TMPDIR=$TMPDIR is not a writable directory: create it, or unset TMPDIR"
   fi
 }
 
-# with_tree_lock TREE COMMAND...: runs COMMAND holding TREE's lock, so that two scripts do not
-# configure or build one tree at once; says so while another holds it.
+# with_tree_lock TREE COMMAND...: COMMAND holding TREE's lock, saying so while another holds it.
 with_tree_lock() {
   local tree=$1 status=0 lock_fd
   shift
@@ -369,15 +340,13 @@ with_tree_lock() {
   return "$status"
 }
 
-# build_tree PRESET [BUILD_OPTION...]: configures PRESET's tree and builds it, with those options of
-# cmake --build; run it under the tree's lock (with_tree_lock build/PRESET build_tree ...).
+# build_tree PRESET [BUILD_OPTION...]: configures and builds PRESET's tree (under its lock).
 build_tree() {
   cmake --preset "$1" >/dev/null
   cmake --build --preset "$1" "${@:2}"
 }
 
-# show_wine_log LOG: the lines of a Wine log that say why a program did not run: Wine's own
-# messages and errors, or else its last lines.
+# show_wine_log LOG: the lines of a Wine log that say why: Wine's errors, or else its last lines.
 show_wine_log() {
   local lines
   lines=$(tr -d '\r' <"$1" | grep -m 8 -E '^wine:|err:|nodrv') ||

@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSL-1.0
-# End-to-end test of the real program under Wine: run.sh EXE PREFIX OUTDIR
-#
-# Starts a private Xvfb with a small window manager (openbox, for a real close button), runs the
-# program once per way a user closes the box, and once more with a command line and odd
-# environment variables. Each run must make exactly one MessageBoxA call, with owner 0, text
-# "3.69", caption "Test Float" and style 0, then ExitProcess(1), and exit with code 1; Wine's relay
-# trace of those two calls is the evidence. A screenshot of the box goes to OUTDIR/testfloat.png.
-# Every wait for the box is bounded (CTest's TIMEOUT limits the whole), and Xvfb, openbox and the
-# prefix's Wine are ended on exit, and on INT, TERM or HUP. Each run has a prefix of its own (PREFIX-PID, removed at its end) and its
-# traces in OUTDIR/run-PID (kept when it fails), so that two test runs in one tree never stop
-# each other's Wine. Wine runs through scripts/wine-run (its files in the build tree, a UTF-8
-# locale for its own start, so that a checkout under a path that is not ASCII works under any
-# locale).
+# End-to-end test of the program under Wine: run.sh EXE PREFIX OUTDIR
+# On a private Xvfb with openbox (a real close button), the program runs once per way a user
+# closes the box, and once with arguments and odd environment variables. Each run must make one
+# MessageBoxA call (owner 0, "3.69", "Test Float", style 0), then ExitProcess(1), as Wine's relay
+# trace shows, and exit with 1. A screenshot goes to OUTDIR/testfloat.png; each test run has a
+# prefix (PREFIX-PID) and traces (OUTDIR/run-PID, kept when it fails) of its own.
 set -uo pipefail
 exe=$(realpath "$1")
 prefix=$(realpath -m "$2")-$$
@@ -27,8 +20,7 @@ mkdir -p "$out"
 traces=$out/run-$$
 mkdir -p "$traces"
 
-# The prefix: the tree's initialised one, copied, with no crash dialog that could wait for a user
-# and a relay trace of the two calls the program makes, nothing else.
+# The prefix, with a relay trace of the program's two calls and nothing else.
 wine_step "starting Wine in $prefix" - "$traces/wine-start.log" "$wine_run" "$prefix" cmd /c exit 0
 wine_step "setting the relay filter" - "$traces/wine-start.log" "$wine_run" "$prefix" reg add \
   'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f

@@ -1,15 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSL-1.0
-# The harness's own faults, each provoked on purpose: faults.sh CASE DIR (DIR: a scratch
-# directory of the test's own)
-#   own-log         two runs of scripts/checked-run with one --log at once: the run that was cut
-#                   short (exit code 0, no final line) fails, although the other printed its line
-#   second-signal   a signal to the whole process group while a script's cleanup runs does not
-#                   cut the cleanup short, nor the commands it runs
-#   conflict        a package group that apt-get cannot install without removing an installed
-#                   package (stand-ins for dpkg-query and apt-get): the message names that package
-#                   and says what to do
-#   no-wm           a window manager that cannot start: start_desktop fails, and says so
+# The harness's own faults, each provoked: faults.sh CASE DIR (a scratch directory of its own)
+#   own-log        two checked-runs with one --log at once: the one cut short fails
+#   second-signal  a signal to the process group during a script's cleanup does not cut it short
+#   conflict       a package whose install would remove an installed one (apt-get stand-ins):
+#                  the message names it and says what to do
+#   no-wm          a window manager that cannot start: start_desktop fails, and says so
 set -uo pipefail
 case=$1
 dir=$(realpath -m "$2")

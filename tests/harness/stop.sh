@@ -1,21 +1,12 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSL-1.0
-# The test harness's runs, stopped midway:
-#   stop.sh killed TREE PROGRAM   the tree's sweep PROGRAM under the tree's emulator, through
-#                                 scripts/checked-run as CTest and scripts/sweep run it; once its
-#                                 first sweep has reported, its emulator is ended: Wine's server
-#                                 (wineserver -k on the run's own prefix, after which the program
-#                                 exits with 0) or qemu (SIGKILL). The run must fail.
-#   stop.sh server-killed TREE PROGRAM
-#                                 the same under Wine, but the wineserver gets SIGKILL, after which
-#                                 the program would hang: the run must fail within 20 s.
-#   stop.sh interrupted TREE      scripts/sweep --tree TREE, started as a terminal starts a command
-#                                 (a process group of its own, SIGINT not ignored); once the first
-#                                 sweep has reported, SIGINT goes to the process group, as Ctrl-C
-#                                 sends it. scripts/sweep must end with 130.
-# Either way nothing of the run may remain: no process that inherited its environment (a mark
-# in it), which takes in the emulator and, for Wine, the wineserver and Wine's own processes, all
-# in sessions of their own.
+# The harness's runs, stopped once the sweep's first result is in (docs/proof.md#the-harness):
+#   stop.sh killed TREE PROGRAM          checked-run of PROGRAM under the tree's emulator, which is
+#                                        ended (wineserver -k, or qemu SIGKILLed): it must fail
+#   stop.sh server-killed TREE PROGRAM   the same, the wineserver SIGKILLed: it must fail in 20 s
+#   stop.sh interrupted TREE             scripts/sweep --tree TREE in a process group of its own,
+#                                        SIGINT to the group, as Ctrl-C: it must end with 130
+# Either way no process that inherited the run's mark in its environment may remain.
 set -uo pipefail
 mode=$1
 tree=$(realpath "$2")
@@ -28,10 +19,8 @@ mark=$$-$RANDOM-$RANDOM
 work=$tree/harness
 mkdir -p "$work"
 log=$work/$mode.$$.log
-# The run is ended with this script, whatever ends it (CTest's Ctrl-C, its time limit): on a
-# signal through the cleanup, which asks it to end (SIGTERM, so that its scripts clean up after
-# themselves) and then kills whatever of it is left; on SIGKILL through the parent-death signal
-# that launch sets.
+# The run ends with this script: on a signal asked to (SIGTERM, so that its scripts clean up),
+# then whatever is left killed; on SIGKILL by the parent-death signal that launch sets.
 prefix= pid= group=
 finish() {
   if [ -n "$pid" ]; then
@@ -44,10 +33,8 @@ finish() {
 }
 stop_on_signals finish
 
-# launch [--group] COMMAND...: starts COMMAND in the background with SIGINT at its default (a
-# background job of this script would ignore it, and so would the traps of its scripts) and
-# SIGTERM when this script dies; --group: in a process group of its own, as a terminal's job
-# control starts a command.
+# launch [--group] COMMAND...: COMMAND in the background with SIGINT at its default (a background
+# job ignores it) and SIGTERM when this script dies; --group: in a process group of its own.
 launch() {
   local group=0
   [ "$1" = --group ] && { group=1; shift; }
@@ -107,7 +94,7 @@ case $mode in
     first_report "$pid" || exit 1
     if [ "$mode" = server-killed ]; then
       for p in $(marked); do
-        [[ $(cat "/proc/$p/comm") == wineserver* ]] && { echo "killing the wineserver ($p)"; kill -KILL "$p"; }
+        is_wineserver "$p" && { echo "killing the wineserver ($p)"; kill -KILL "$p"; }
       done
     elif [ -n "$prefix" ]; then
       echo "ending the run's wineserver"
