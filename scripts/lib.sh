@@ -301,22 +301,19 @@ wine_step() {
   exit 1
 }
 
-# tree_emulator TREE NAME: sets emulator (an array) to the tree's CMAKE_CROSSCOMPILING_EMULATOR;
-# under Wine with a prefix of this run's own, prefix (private_prefix TREE NAME), for the caller
-# to remove.
-tree_emulator() {
-  local line
-  line=$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$1/CMakeCache.txt")
-  IFS=';' read -r -a emulator <<<"$line"
+# tree_sweep TREE NAME: from the tree's CMake cache, emulator (an array): its
+# CMAKE_CROSSCOMPILING_EMULATOR, under Wine with a prefix of this run's own, prefix
+# (private_prefix TREE NAME), for the caller to remove; and sweep_done, the sweep's last line when
+# it passes, as tools/sweep/CMakeLists.txt defines it.
+tree_sweep() {
+  IFS=';' read -r -a emulator <<<"$(sed -n 's/^CMAKE_CROSSCOMPILING_EMULATOR:[A-Z]*=//p' "$1/CMakeCache.txt")"
   if [ ${#emulator[@]} -gt 0 ] && [[ ${emulator[0]} == */wine-run ]]; then
     prefix=$(private_prefix "$1" "$2")
     emulator[1]=$prefix
   fi
+  sweep_done=$(sed -n 's/^TESTFLOAT_SWEEP_DONE:INTERNAL=//p' "$1/CMakeCache.txt")
+  [ -n "$sweep_done" ] || die "$1 has no TESTFLOAT_SWEEP_DONE in its cache: configure it again"
 }
-
-# The sweep's last line, as tools/sweep/CMakeLists.txt has it: a run passes only on it.
-# shellcheck disable=SC2034  # for the scripts that source this
-SWEEP_DONE='^all +[0-9]+ calls, 0 mismatches$'
 
 # check_tmpdir: a TMPDIR that is set must be a writable directory, said plainly before a tool fails.
 check_tmpdir() {

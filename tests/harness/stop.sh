@@ -85,10 +85,10 @@ first_report() {
 case $mode in
   killed | server-killed)
     program=$(realpath "$3")
-    tree_emulator "$tree" "$mode"
+    tree_sweep "$tree" "$mode"
     [ ${#emulator[@]} -gt 0 ] || die "the tree $tree has no emulator"
     [ "$mode" = killed ] || [ -n "$prefix" ] || die "$mode: the tree $tree does not run Wine"
-    TESTFLOAT_HARNESS_MARK=$mark launch "$root/scripts/checked-run" --expect "$SWEEP_DONE" \
+    TESTFLOAT_HARNESS_MARK=$mark launch "$root/scripts/checked-run" --expect "$sweep_done" \
       --log "$work/$mode.$$.program" -- "${emulator[@]}" "$program" >"$log" 2>&1
     pid=$!
     first_report "$pid" || exit 1
