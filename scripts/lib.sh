@@ -322,25 +322,19 @@ check_tmpdir() {
   fi
 }
 
-# with_tree_lock TREE COMMAND...: COMMAND holding TREE's lock, saying so while another holds it.
-with_tree_lock() {
-  local tree=$1 status=0 lock_fd
-  shift
-  mkdir -p "$(dirname "$tree")"
-  exec {lock_fd}>"$tree.lock"
+# build_tree PRESET [BUILD_OPTION...]: configures and builds PRESET's tree, build/PRESET, holding
+# its lock (build/PRESET.lock), and saying so while another run holds it.
+build_tree() {
+  local status=0 lock_fd
+  mkdir -p build
+  exec {lock_fd}>"build/$1.lock"
   if ! flock -n "$lock_fd"; then
-    echo "waiting: another run is configuring or building $tree" >&2
+    echo "waiting: another run is configuring or building build/$1" >&2
     flock "$lock_fd"
   fi
-  "$@" || status=$?
+  { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" "${@:2}"; } || status=$?
   exec {lock_fd}>&-
   return "$status"
-}
-
-# build_tree PRESET [BUILD_OPTION...]: configures and builds PRESET's tree (under its lock).
-build_tree() {
-  cmake --preset "$1" >/dev/null
-  cmake --build --preset "$1" "${@:2}"
 }
 
 # show_wine_log LOG: the lines of a Wine log that say why: Wine's errors, or else its last lines.
