@@ -30,30 +30,24 @@ declare -A PACKAGES=(
   [cortex-m0]="gcc-arm-none-eabi"  # FloatToFixed's size on a Cortex-M0, linked with its libgcc
 )
 
-# preset_groups PRESET: prints the package groups that building and testing PRESET needs.
-preset_groups() {
-  case $1 in
-    host | host-sanitize) echo build bench cortex-m0 ;;
-    host-clang) echo build clang bench cortex-m0 ;;
-    host-x87 | host-x87-sanitize | host-x87-method) echo build x87 ;;
-    host-x87-clang) echo build x87 clang ;;
-    linux-*-clang) echo build cross clang ;;
-    linux-*) echo build cross ;;
-    mingw-x86) echo build mingw llvm wine display ;;  # llvm: it sweeps clang-cl's archive too
-    clang-cl-x86) echo build llvm wine display ;;
-    mingw-x64) echo build mingw64 llvm wine64 ;;  # llvm: it sweeps clang-cl-x64's archive too
-    clang-cl-x64) echo build llvm ;;
-    *) die "no packages known for preset $1" ;;
-  esac
-}
-
-# ensure_preset_packages PRESET...: ensure_packages for those presets' groups.
+# ensure_preset_packages PRESET...: ensure_packages for the groups that building and testing
+# those presets needs.
 ensure_preset_packages() {
-  local preset groups=() more
-  for preset in "$@"; do
-    more=$(preset_groups "$preset") || exit 1
-    read -ra more <<<"$more"
-    groups+=("${more[@]}")
+  local preset groups=()
+  for preset; do
+    case $preset in
+      host | host-sanitize) groups+=(build bench cortex-m0) ;;
+      host-clang) groups+=(build clang bench cortex-m0) ;;
+      host-x87 | host-x87-sanitize | host-x87-method) groups+=(build x87) ;;
+      host-x87-clang) groups+=(build x87 clang) ;;
+      linux-*-clang) groups+=(build cross clang) ;;
+      linux-*) groups+=(build cross) ;;
+      mingw-x86) groups+=(build mingw llvm wine display) ;;  # llvm: it sweeps clang-cl's archive too
+      clang-cl-x86) groups+=(build llvm wine display) ;;
+      mingw-x64) groups+=(build mingw64 llvm wine64) ;;  # llvm: it sweeps clang-cl-x64's archive too
+      clang-cl-x64) groups+=(build llvm) ;;
+      *) die "no packages known for preset $preset" ;;
+    esac
   done
   ensure_packages "${groups[@]}"
 }
