@@ -132,20 +132,35 @@ stop_desktop() {
   WM_PID= XVFB_PID=
 }
 
-# wait_for_box PID SECONDS [--framed]: prints the window of the box ("Test Float") once it is on
-# the screen, or nothing when PID ends first or SECONDS pass; --framed: once openbox has framed it
-# too (_NET_FRAME_EXTENTS), so that the close button is where the frame's geometry says.
-wait_for_box() {
-  local window deadline=$((SECONDS + $2))
-  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$1" 2>/dev/null; do
-    window=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
-    if [ -n "$window" ] &&
-      { [ "${3:-}" != --framed ] || xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }; then
-      echo "$window"
+# start_box SECONDS LOG COMMAND...: starts COMMAND, the program, its output in LOG; sets BOX_PID
+# to it and BOX_WINDOW to the box's window ("Test Float") once that is on the screen, and framed
+# too when start_desktop's openbox runs (_NET_FRAME_EXTENTS), so that the close button is where
+# the frame's geometry says. With no box within SECONDS it says why, with Wine's errors, ends the
+# program and fails.
+BOX_PID= BOX_WINDOW=
+start_box() {
+  local seconds=$1 log=$2 deadline=$((SECONDS + $1)) status=0
+  shift 2
+  "$@" >"$log" 2>&1 &
+  BOX_PID=$!
+  while [ "$SECONDS" -lt "$deadline" ] && kill -0 "$BOX_PID" 2>/dev/null; do
+    BOX_WINDOW=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
+    if [ -n "$BOX_WINDOW" ] && { [ -z "$WM_PID" ] ||
+      xprop -id "$BOX_WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }; then
       return 0
     fi
     sleep 0.1
   done
+  if kill -0 "$BOX_PID" 2>/dev/null; then
+    echo "error: no box on $DISPLAY within $seconds s" >&2
+    kill "$BOX_PID" 2>/dev/null
+    wait "$BOX_PID" 2>/dev/null
+  else
+    wait "$BOX_PID" || status=$?
+    echo "error: the program ended (exit code $status) without a box on $DISPLAY" >&2
+  fi
+  show_wine_log "$log"
+  return 1
 }
 
 # window_geometry WINDOW: prints "X Y WIDTH HEIGHT" of a window, in root coordinates.

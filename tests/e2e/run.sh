@@ -56,26 +56,20 @@ close() {
 # changes in run_env, and its checks, each failure through fail.
 scenarios=0
 scenario() {
-  local name=$1 method=$2 log="$traces/$1.relay.log" window rc=0
+  local name=$1 method=$2 log="$traces/$1.relay.log" rc=0
   shift 2
   scenarios=$((scenarios + 1))
-  WINEDEBUG=+relay "${run_env[@]}" "$wine_run" "$prefix" "$exe" "$@" >/dev/null 2>"$log" &
-  local pid=$!
-  window=$(wait_for_box "$pid" 30 --framed)
-  if [ -z "$window" ]; then
-    kill "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null
+  if ! start_box 30 "$log" "${run_env[@]}" WINEDEBUG=+relay "$wine_run" "$prefix" "$exe" "$@"; then
     fail "$name" "no box appeared"
-    show_wine_log "$log"
     stop_wine "$prefix"
     return
   fi
   sleep 0.5  # painted and mapped before it is photographed or clicked
   if [ "$name" = ok-click ]; then  # whole, also with two runs at once
-    screenshot "$window" "$traces/testfloat.png" && mv "$traces/testfloat.png" "$out/testfloat.png"
+    screenshot "$BOX_WINDOW" "$traces/testfloat.png" && mv "$traces/testfloat.png" "$out/testfloat.png"
   fi
-  close "$method" "$window"
-  wait_for "$pid" 30 || rc=$?
+  close "$method" "$BOX_WINDOW"
+  wait_for "$BOX_PID" 30 || rc=$?
   [ "$rc" -eq 124 ] && { fail "$name" "still running 30 s after the box was closed"; stop_wine "$prefix"; return; }
   [ "$rc" -eq 1 ] || fail "$name" "exit code $rc, not 1"
   check_trace "$name" "$log"
