@@ -20,9 +20,8 @@ mkdir -p "$out"
 traces=$out/run-$$
 mkdir -p "$traces"
 
-# The prefix, with a relay trace of the program's two calls and nothing else.
-wine_step "starting Wine in $prefix" - "$traces/wine-start.log" "$wine_run" "$prefix" cmd /c exit 0
-wine_step "setting the relay filter" - "$traces/wine-start.log" "$wine_run" "$prefix" reg add \
+# The prefix, made by its first command: the relay trace's filter, the program's two calls alone.
+wine_step "starting Wine in $prefix" - "$traces/wine-start.log" "$wine_run" "$prefix" reg add \
   'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f
 stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
 
