@@ -89,48 +89,45 @@ case $mode in
     [ ${#emulator[@]} -gt 0 ] || die "the tree $tree has no emulator"
     [ "$mode" = killed ] || [ -n "$prefix" ] || die "$mode: the tree $tree does not run Wine"
     TESTFLOAT_HARNESS_MARK=$mark launch "$root/scripts/checked-run" --expect "$sweep_done" \
-      --log "$work/$mode.$$.program" -- "${emulator[@]}" "$program" >"$log" 2>&1
-    pid=$!
-    first_report "$pid" || exit 1
-    if [ "$mode" = server-killed ]; then
-      for p in $(marked); do
-        is_wineserver "$p" && { echo "killing the wineserver ($p)"; kill -KILL "$p"; }
-      done
-    elif [ -n "$prefix" ]; then
-      echo "ending the run's wineserver"
-      stop_wine "$prefix"
-    else
-      for p in $(marked); do
-        [[ $(ps -o comm= -p "$p") == qemu-* ]] && { echo "killing ${emulator[0]##*/} ($p)"; kill -KILL "$p"; }
-      done
-    fi
-    status=0
-    wait_for "$pid" 20 || status=$?
-    pid=
-    tail -n 3 "$log"
-    [ "$status" -ne 124 ] || { echo "FAIL: the runner did not end within 20 s"; exit 1; }
-    [ "$status" -ne 0 ] || { echo "FAIL: the run passed although its emulator was ended"; exit 1; }
-    grep -q '^error: ' "$log" || { echo "FAIL: the runner did not say why it failed"; exit 1; }
-    # Wine's services outlive a killed wineserver: ending the prefix, as its owner does, ends them.
-    [ "$mode" = killed ] || { remove_prefix "$prefix"; prefix=; }
-    nothing_left || exit 1
-    echo "ok: the run failed (runner exit code $status) and nothing of it is left"
+      --log "$work/sweep.$mode.$$.log" -- "${emulator[@]}" "$program" >"$log" 2>&1
+    seconds=20
     ;;
   interrupted)
     TESTFLOAT_HARNESS_MARK=$mark launch --group "$root/scripts/sweep" --tree "$tree" >"$log" 2>&1
-    pid=$! group=1
-    first_report "$pid" || exit 1
-    echo "SIGINT to the process group $pid"
-    kill -INT -- "-$pid"
-    status=0
-    wait_for "$pid" 60 || status=$?
-    tail -n 3 "$log"
-    [ "$status" -ne 124 ] || { echo "FAIL: scripts/sweep did not end within 60 s of SIGINT"; exit 1; }
-    pid= group=
-    [ "$status" -eq 130 ] || { echo "FAIL: exit code $status, not 130"; exit 1; }
-    nothing_left || exit 1
-    echo "ok: scripts/sweep ended with 130 and nothing of it is left"
+    group=1 seconds=60
     ;;
   *) die "usage: stop.sh killed|server-killed TREE PROGRAM | stop.sh interrupted TREE" ;;
 esac
-rm -f "$log" "$work/$mode.$$.program".*
+pid=$!
+first_report "$pid" || exit 1
+if [ "$mode" = interrupted ]; then
+  echo "SIGINT to the process group $pid"
+  kill -INT -- "-$pid"
+elif [ "$mode" = server-killed ]; then
+  for p in $(marked); do
+    is_wineserver "$p" && { echo "killing the wineserver ($p)"; kill -KILL "$p"; }
+  done
+elif [ -n "$prefix" ]; then
+  echo "ending the run's wineserver"
+  stop_wine "$prefix"
+else
+  for p in $(marked); do
+    [[ $(ps -o comm= -p "$p") == qemu-* ]] && { echo "killing ${emulator[0]##*/} ($p)"; kill -KILL "$p"; }
+  done
+fi
+status=0
+wait_for "$pid" "$seconds" || status=$?
+pid= group=
+tail -n 3 "$log"
+[ "$status" -ne 124 ] || { echo "FAIL: the run did not end within $seconds s"; exit 1; }
+if [ "$mode" = interrupted ]; then
+  [ "$status" -eq 130 ] || { echo "FAIL: exit code $status, not 130"; exit 1; }
+else
+  [ "$status" -ne 0 ] || { echo "FAIL: the run passed although its emulator was ended"; exit 1; }
+  grep -q '^error: ' "$log" || { echo "FAIL: the runner did not say why it failed"; exit 1; }
+  # Wine's services outlive a killed wineserver: ending the prefix, as its owner does, ends them.
+  [ "$mode" = killed ] || { remove_prefix "$prefix"; prefix=; }
+fi
+nothing_left || exit 1
+echo "ok: the run ended with $status and nothing of it is left"
+rm -f "$log" "$work/sweep.$mode.$$.log".*
