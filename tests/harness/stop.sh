@@ -6,7 +6,7 @@
 #   stop.sh server-killed TREE PROGRAM   the same, the wineserver SIGKILLed: it must fail in 20 s
 #   stop.sh interrupted TREE             scripts/sweep --tree TREE in a process group of its own,
 #                                        SIGINT to the group, as Ctrl-C: it must end with 130
-# Either way no process that inherited the run's mark in its environment may remain.
+# Every way, no process that inherited the run's mark in its environment may remain.
 set -uo pipefail
 mode=$1
 tree=$(realpath "$2")
@@ -51,36 +51,6 @@ os.execvp(sys.argv[2], sys.argv[2:])' "$group" "$@" &
 marked() {
   processes_with "TESTFLOAT_HARNESS_MARK=$mark"
 }
-# nothing_left: waits up to 20 s for the run's processes to end; fails, naming any left.
-nothing_left() {
-  local pids
-  for _ in $(seq 100); do
-    pids=$(marked)
-    [ -z "$pids" ] && return 0
-    sleep 0.2
-  done
-  echo "FAIL: still running after the run ended:"
-  local pid
-  for pid in $pids; do ps -o pid=,args= -p "$pid"; done
-  for pid in $pids; do kill -KILL "$pid" 2>/dev/null; done
-  return 1
-}
-# first_report PID: waits until the log shows the first sweep's result line (the run is under
-# way), or PID has ended; fails after 120 s.
-first_report() {
-  for _ in $(seq 600); do
-    if tr -d '\r' 2>/dev/null <"$log" | grep -q '^pow .* calls, 0 mismatches'; then
-      [ -n "$(marked)" ] && return 0
-      echo "FAIL: the run's processes do not have its mark"
-      return 1
-    fi
-    kill -0 "$1" 2>/dev/null || { echo "FAIL: the run ended before its first result:"; cat "$log"; return 1; }
-    sleep 0.2
-  done
-  echo "FAIL: no first result within 120 s:"
-  cat "$log"
-  return 1
-}
 
 case $mode in
   killed | server-killed)
@@ -99,7 +69,15 @@ case $mode in
   *) die "usage: stop.sh killed|server-killed TREE PROGRAM | stop.sh interrupted TREE" ;;
 esac
 pid=$!
-first_report "$pid" || exit 1
+# The run under way: the log shows the first sweep's result line, within 120 s.
+started=
+for _ in $(seq 600); do
+  tr -d '\r' 2>/dev/null <"$log" | grep -q '^pow .* calls, 0 mismatches' && { started=1; break; }
+  kill -0 "$pid" 2>/dev/null || { echo "FAIL: the run ended before its first result:"; cat "$log"; exit 1; }
+  sleep 0.2
+done
+[ -n "$started" ] || { echo "FAIL: no first result within 120 s:"; cat "$log"; exit 1; }
+[ -n "$(marked)" ] || { echo "FAIL: the run's processes do not have its mark"; exit 1; }
 if [ "$mode" = interrupted ]; then
   echo "SIGINT to the process group $pid"
   kill -INT -- "-$pid"
@@ -128,6 +106,18 @@ else
   # Wine's services outlive a killed wineserver: ending the prefix, as its owner does, ends them.
   [ "$mode" = killed ] || { remove_prefix "$prefix"; prefix=; }
 fi
-nothing_left || exit 1
+# Nothing of it left, within 20 s.
+for _ in $(seq 100); do
+  pids=$(marked)
+  [ -z "$pids" ] && break
+  sleep 0.2
+done
+if [ -n "$pids" ]; then
+  echo "FAIL: still running after the run ended:"
+  for p in $pids; do ps -o pid=,args= -p "$p"; done
+  # shellcheck disable=SC2086  # one word per process
+  kill -KILL $pids 2>/dev/null
+  exit 1
+fi
 echo "ok: the run ended with $status and nothing of it is left"
 rm -f "$log" "$work/sweep.$mode.$$.log".*
