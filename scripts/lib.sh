@@ -147,6 +147,7 @@ start_box() {
     BOX_WINDOW=$(xdotool search --onlyvisible --name '^Test Float$' 2>/dev/null | head -n 1)
     if [ -n "$BOX_WINDOW" ] && { [ -z "$WM_PID" ] ||
       xprop -id "$BOX_WINDOW" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = '; }; then
+      sleep 0.5  # painted, before it is photographed or clicked
       return 0
     fi
     sleep 0.1
@@ -174,11 +175,12 @@ window_frame() {
   xwininfo -tree -id "$1" | awk '/Parent window id:/{print $4}'
 }
 
-# screenshot WINDOW FILE: a PNG of the window with its frame, title bar included.
+# screenshot WINDOW FILE: a PNG of the window with its frame, title bar included; moved into
+# place once whole, also with two runs at once.
 screenshot() {
   local x y w h
   read -r x y w h < <(window_geometry "$(window_frame "$1")")
-  import -window root -crop "${w}x${h}+${x}+${y}" "$2"
+  import -window root -crop "${w}x${h}+${x}+${y}" "$2.$$.png" && mv "$2.$$.png" "$2"
 }
 
 # stop_wine PREFIX: ends that prefix's wineserver and every process in it (services.exe and the

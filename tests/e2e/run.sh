@@ -63,10 +63,7 @@ scenario() {
     stop_wine "$prefix"
     return
   fi
-  sleep 0.5  # painted and mapped before it is photographed or clicked
-  if [ "$name" = ok-click ]; then  # whole, also with two runs at once
-    screenshot "$BOX_WINDOW" "$traces/testfloat.png" && mv "$traces/testfloat.png" "$out/testfloat.png"
-  fi
+  [ "$name" != ok-click ] || screenshot "$BOX_WINDOW" "$out/testfloat.png"
   close "$method" "$BOX_WINDOW"
   wait_for "$BOX_PID" 30 || rc=$?
   [ "$rc" -eq 124 ] && { fail "$name" "still running 30 s after the box was closed"; stop_wine "$prefix"; return; }
