@@ -97,7 +97,7 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* las
   // The significand's 24 bits at the top of a word, where each pass takes its carry from.
   uint32_t bits_in = (bits << 9) >> 1;
   if (exponent != 0)
-    bits_in |= kSignBit;
+    bits_in |= kImplicitBit << 8;
   else
     exponent = 1;  // subnormals' scale is the smallest normal's
   // The significand's bits first, then the scale's, 2^13 a pass at most. Each step's x is at
@@ -144,7 +144,7 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* las
   const uint32_t t = static_cast<uint32_t>(last[1]) * 4 + (inexact != 0 ? 2 : 0) +
                      (static_cast<uint32_t>(*last) & 1);
   const uint32_t direction = rounding ^ ((rounding >> 1) & (bits >> 31));
-  if (t > ((0xFF0114FFu >> (8 * direction)) & 0xFFu)) {
+  if (t > ((0xFF0114FFu >> (8 * (direction & 3))) & 0xFFu)) {
     // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
     // values below 2^23 have a fraction, so there is always such a digit.
     for (; *last == 9; --last) *last = 0;
@@ -182,7 +182,9 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, u
   while (first != units && *first == 0) ++first;
   if ((bits & kSignBit) != 0) *--first = '-' - '0';  // -0.00 too
   const uint32_t length = static_cast<uint32_t>(units + 1 - first) + (decimals != 0 ? 1u : 0u);
-  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  // An unknown rounding fails here, with a text that is too long: one way out for both.
+  if (rounding > DECIMAL_TEXT_DOWNWARD || !Fits(length, decimals, capacity))
+    return Fail(dest, capacity);
   char* p = dest;
   for (const char* digit = first;; ++digit) {
     Opaque(p);
@@ -604,8 +606,8 @@ DECIMAL_TEXT_FIXED_APART char* GeneralText(uint32_t bits, char* dest, uint32_t c
 // symbol, which a program could interpose.
 char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
             uint32_t rounding) noexcept {
-  if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
 #if DECIMAL_TEXT_FIXED_METHOD == 1
+  if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
   if (exponent < kIntegerExponent) {
     if (decimals <= kFastDecimalsMax) return SmallText(bits, dest, capacity, decimals, rounding);
