@@ -88,11 +88,11 @@ constexpr uint32_t kDownShiftMax = 28;  // see Expand
 constexpr uint32_t kUpDigitsMax = 4;    // a pass adds at most 4 digits: 2^13 < 10^4
 
 // Writes the finite value of bits as digits that end at units (zeros before, up to the one after
-// last) and rounds it at last in the direction `rounding`. One routine that calls none: on
-// Thumb-1 every value live across a call would take a register of the four a callee keeps, or a
-// slot on the stack.
-DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* last,
-                                           uint32_t rounding) noexcept {
+// last), truncated there, and returns what decides its rounding at last: four times the digit
+// after last, two more when anything lies below that, and one more when last is odd. One routine
+// that calls none: on Thumb-1 every value live across a call would take a register of the four a
+// callee keeps, or a slot on the stack.
+DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char* last) noexcept {
   uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
   // The significand's 24 bits at the top of a word, where each pass takes its carry from.
   uint32_t bits_in = (bits << 9) >> 1;
@@ -135,21 +135,8 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* las
     }
     inexact |= rest;
   }
-  // t is four times the digit below last, two more when anything lies below that, and one more
-  // when last is odd. To nearest the value goes up past half a unit of last, or at half to an
-  // odd last digit: t above 20. Away from zero it goes up when anything lies below last: t above
-  // 1. Toward zero it never does: no t is above 255. With the directions for a negative value
-  // turned round (upward is toward zero there, downward away from it) each direction's bound is
-  // one byte of a word.
-  const uint32_t t = static_cast<uint32_t>(last[1]) * 4 + (inexact != 0 ? 2 : 0) +
-                     (static_cast<uint32_t>(*last) & 1);
-  const uint32_t direction = rounding ^ ((rounding >> 1) & (bits >> 31));
-  if (t > ((0xFF0114FFu >> (8 * (direction & 3))) & 0xFFu)) {
-    // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
-    // values below 2^23 have a fraction, so there is always such a digit.
-    for (; *last == 9; --last) *last = 0;
-    ++*last;
-  }
+  return static_cast<uint32_t>(last[1]) * 4 + (inexact != 0 ? 2 : 0) +
+         (static_cast<uint32_t>(*last) & 1);
 }
 
 // The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 1 when
@@ -169,14 +156,26 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, u
     *digit = 0;
   }
   if (exponent == kExponentMask) {
-    // The name's letters less '0', which the copy adds back, the first in the lowest byte.
-    uint32_t name = (bits & kSignificandMask) != 0 ? 0x3E313Eu : 0x363E39u;  // "nan", "inf"
-    for (char* letter = units - 2; letter != units + 1; ++letter, name >>= 8) {
-      Opaque(letter);
-      *letter = static_cast<char>(name);
-    }
+    // The name's letters less '0', which the copy adds back.
+    const bool nan = (bits & kSignificandMask) != 0;
+    units[-2] = static_cast<char>((nan ? 'n' : 'i') - '0');
+    units[-1] = static_cast<char>((nan ? 'a' : 'n') - '0');
+    units[0] = static_cast<char>((nan ? 'n' : 'f') - '0');
   } else {
-    Expand(bits, units, last, rounding);
+    const uint32_t t = Expand(bits, units, last);
+    // To nearest the value goes up past half a unit of last, or at half to an odd last digit: t
+    // above 20. Away from zero it goes up when anything lies below last: t above 1. Toward zero
+    // it never does: no t is above 255. With the directions for a negative value turned round
+    // (upward is toward zero there, downward away from it) each direction's bound is one byte of
+    // a word.
+    const uint32_t direction = rounding ^ ((rounding >> 1) & (bits >> 31));
+    if (t > ((0xFF0114FFu >> (8 * (direction & 3))) & 0xFFu)) {
+      // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
+      // values below 2^23 have a fraction, so there is always such a digit.
+      char* digit = last;
+      for (; *digit == 9; --digit) *digit = 0;
+      ++*digit;
+    }
   }
   char* first = digits + 1;  // the first digit to write: not a leading zero, or the units
   while (first != units && *first == 0) ++first;
