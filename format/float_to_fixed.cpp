@@ -113,7 +113,8 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char*
     uint32_t carry = bits_in >> (32 - shift);
     bits_in <<= shift;
     count += kUpDigitsMax;
-    for (char* digit = units; digit != units - count; --digit) {
+    char* digit = units;
+    for (uint32_t n = count; n != 0; --n, --digit) {
       const uint32_t x =
           (static_cast<uint32_t>(static_cast<unsigned char>(*digit)) << shift) + carry;
       carry = (x * 52429u) >> 19;
@@ -130,8 +131,9 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char*
     uint32_t rest = 0;
     for (char* digit = units + 1 - kFractionUnits; digit != last + 2; ++digit) {
       const uint32_t x = rest * 10 + static_cast<unsigned char>(*digit);
-      *digit = static_cast<char>(x >> shift);
-      rest = x & ((1u << shift) - 1);
+      const uint32_t quotient = x >> shift;
+      *digit = static_cast<char>(quotient);
+      rest = x - (quotient << shift);
     }
     inexact |= rest;
   }
