@@ -5,7 +5,7 @@
 //
 // Switches (each overridable with -D):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: the general conversion alone, the smallest
-//     code (for microcontrollers and boot code), on the value as decimal text; 1, the fast method:
+//     code (for microcontrollers and boot code), on the value in decimal; 1, the fast method:
 //     the same conversion behind three shortcuts, for values below 2^23 at up to nine decimals (one
 //     64-bit product gives all the fraction's digits), for the same at more decimals (sixteen
 //     digits a multiplication where the compiler has a 128-bit product, GCC and Clang on 64-bit
