@@ -74,13 +74,13 @@ bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
 
 // The general conversion works on the value in decimal, one digit's value (0 to 9) a byte, in a
 // buffer of the caller's. A whole number (an integer, from 2^23 up, an infinity or a NaN) takes
-// digits[0] for a sign, digits[1] to digits[39] for the integer's 39 places (FLT_MAX's) and
-// digits[40], a zero, for the digit below the units. A value below 2^23 takes digits[0] for a
-// sign, digits[1] to digits[8] for its integer (7 places and one for a carry into an eighth), then
-// the fraction's places (2^-149 has 149) up to the last one kept, and one more: the digit below
-// it, which decides the rounding. The digits come from the significand by multiplications by up
-// to 2^13 and divisions by up to 2^28, each one pass over the digits that needs only a 32-bit
-// product: small code, and no helper routine even on a Cortex-M0.
+// digits[0] for a sign, digits[1] to digits[39] for the integer's 39 places (FLT_MAX's), then
+// digits[40], a zero, for the fraction and digits[41] for the digit below it. A value below 2^23
+// takes digits[0] for a sign, digits[1] to digits[8] for its integer (7 places and one for a carry
+// into an eighth), then the fraction's places (2^-149 has 149) up to the last one kept, and one
+// more: the digit below it, which decides the rounding. The digits come from the significand by
+// multiplications by up to 2^13 and divisions by up to 2^28, each one pass over the digits that
+// needs only a 32-bit product: small code, and no helper routine even on a Cortex-M0.
 constexpr uint32_t kPlacesMax = 149;    // past them every digit is a zero
 constexpr uint32_t kFractionUnits = 8;  // a value below 2^23: the units digit's index
 constexpr uint32_t kUpShiftMax = 13;    // see Expand
@@ -166,12 +166,12 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, u
   } else {
     const uint32_t t = Expand(bits, units, last);
     // To nearest the value goes up past half a unit of last, or at half to an odd last digit: t
-    // above 20. Away from zero it goes up when anything lies below last: t above 1. Toward zero
-    // it never does: no t is above 255. With the directions for a negative value turned round
-    // (upward is toward zero there, downward away from it) each direction's bound is one byte of
-    // a word.
-    const uint32_t direction = rounding ^ ((rounding >> 1) & (bits >> 31));
-    if (t > ((0xFF0114FFu >> (8 * (direction & 3))) & 0xFFu)) {
+    // above 20. Away from zero (upward for a positive value, downward for a negative one) it goes
+    // up when anything lies below last: t above 1. Toward zero it never does: no t is above 255.
+    uint32_t bound = 20;
+    if (rounding != DECIMAL_TEXT_NEAREST_EVEN)
+      bound = rounding == DECIMAL_TEXT_UPWARD + (bits >> 31) ? 1 : 255;
+    if (t > bound) {
       // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
       // values below 2^23 have a fraction, so there is always such a digit.
       char* digit = last;
