@@ -92,14 +92,13 @@ constexpr uint32_t kUpDigitsMax = 4;    // a pass adds at most 4 digits: 2^13 < 
 // after last, two more when anything lies below that, and one more when last is odd. One routine
 // that calls none: on Thumb-1 every value live across a call would take a register of the four a
 // callee keeps, or a slot on the stack.
-DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char* last) noexcept {
-  uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  // The significand's 24 bits at the top of a word, where each pass takes its carry from.
-  uint32_t bits_in = (bits << 9) >> 1;
-  if (exponent != 0)
-    bits_in |= kImplicitBit << 8;
-  else
-    exponent = 1;  // subnormals' scale is the smallest normal's
+DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char* end) noexcept {
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  // The significand's 24 bits at the top of a word, where each pass takes its carry from: a
+  // normal value's with the implicit bit, a subnormal's doubled (its scale is the smallest
+  // normal's, 2^-149, which is 2^-150 for twice the significand).
+  uint32_t bits_in = bits << 9;
+  if (exponent != 0) bits_in = (bits << 8) | (kImplicitBit << 8);
   // The significand's bits first, then the scale's, 2^13 a pass at most. Each step's x is at
   // most 9 * 2^13 + 2^13 - 1 = 81919, where x / 10 is (x * 52429) >> 19: exact below 2^18, and
   // the product below 2^32. A pass reaches only the digits that can be non-zero after it.
@@ -129,7 +128,7 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char*
     const uint32_t shift =
         down < static_cast<int32_t>(kDownShiftMax) ? static_cast<uint32_t>(down) : kDownShiftMax;
     uint32_t rest = 0;
-    for (char* digit = units + 1 - kFractionUnits; digit != last + 2; ++digit) {
+    for (char* digit = units + 1 - kFractionUnits; digit != end; ++digit) {
       const uint32_t x = rest * 10 + static_cast<unsigned char>(*digit);
       const uint32_t quotient = x >> shift;
       *digit = static_cast<char>(quotient);
@@ -137,8 +136,8 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char*
     }
     inexact |= rest;
   }
-  return static_cast<uint32_t>(last[1]) * 4 + (inexact != 0 ? 2 : 0) +
-         (static_cast<uint32_t>(*last) & 1);
+  return static_cast<uint32_t>(end[-1]) * 4 + (inexact != 0 ? 2 : 0) +
+         (static_cast<uint32_t>(end[-2]) & 1);
 }
 
 // The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 1 when
@@ -164,7 +163,7 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, u
     units[-1] = static_cast<char>((nan ? 'a' : 'n') - '0');
     units[0] = static_cast<char>((nan ? 'n' : 'f') - '0');
   } else {
-    const uint32_t t = Expand(bits, units, last);
+    const uint32_t t = Expand(bits, units, last + 2);
     // To nearest the value goes up past half a unit of last, or at half to an odd last digit: t
     // above 20. Away from zero (upward for a positive value, downward for a negative one) it goes
     // up when anything lies below last: t above 1. Toward zero it never does: no t is above 255.
