@@ -5,7 +5,7 @@
 //
 // Switches (each overridable with -D):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: the general conversion alone, the smallest
-//     code (for microcontrollers and boot code), on the value as decimal text; 1, the fast method:
+//     code (for microcontrollers and boot code), on the value in decimal; 1, the fast method:
 //     the same conversion behind three shortcuts, for values below 2^23 at up to nine decimals (one
 //     64-bit product gives all the fraction's digits), for the same at more decimals (sixteen
 //     digits a multiplication where the compiler has a 128-bit product, GCC and Clang on 64-bit
@@ -72,47 +72,135 @@ bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
   return decimals < capacity && length <= capacity - 1 - decimals;
 }
 
-// The general conversion works on the value in decimal, as text, in a buffer of the caller's. A
-// whole number (an integer, from 2^23 up, an infinity or a NaN) takes digits[0] for a sign,
-// digits[1] to digits[39] for the integer's 39 places (FLT_MAX's) and digits[40], a zero, for the
-// digit below the units. A value below 2^23 takes digits[0] for a sign, digits[1] to digits[8] for
-// its integer (7 places and one for a carry into an eighth), then the fraction's places (2^-149
-// has 149) up to the last one kept, and one more: the digit below it, which decides the rounding.
-// The digits come from the significand by multiplications by up to 2^13 and divisions by up to
-// 2^28, each one pass over the digits that needs only a 32-bit product: small code, and no helper
-// routine even on a Cortex-M0.
+// The general conversion works on the value in decimal, one digit's value (0 to 9) a byte, in a
+// buffer of the caller's. A whole number (an integer, from 2^23 up, an infinity or a NaN) takes
+// digits[0] for a sign, digits[1] to digits[39] for the integer's 39 places (FLT_MAX's), then
+// digits[40], a zero, for the fraction and digits[41] for the digit below it. A value below 2^23
+// takes digits[0] for a sign, digits[1] to digits[8] for its integer (7 places and one for a carry
+// into an eighth), then the fraction's places (2^-149 has 149) up to the last one kept, and one
+// more: the digit below it, which decides the rounding. The digits come from the significand by
+// multiplications by up to 2^13 and divisions by up to 2^28, each one pass over the digits that
+// needs only a 32-bit product: small code, and no helper routine even on a Cortex-M0.
 constexpr uint32_t kPlacesMax = 149;    // past them every digit is a zero
 constexpr uint32_t kFractionUnits = 8;  // a value below 2^23: the units digit's index
-constexpr uint32_t kUpShiftMax = 13;    // see MultiplyDigits
-constexpr uint32_t kDownShiftMax = 28;  // see DivideDigits
+constexpr uint32_t kUpShiftMax = 13;    // see Expand
+constexpr uint32_t kDownShiftMax = 28;  // see Expand
 constexpr uint32_t kUpDigitsMax = 4;    // a pass adds at most 4 digits: 2^13 < 10^4
 
-// Multiplies the number whose `count` lowest digits end at units by 2^shift, shift at most 13, and
-// adds carry, below 2^shift. Each step's x is at most 9 * 2^13 + 2^13 - 1 = 81919, where x / 10 is
-// (x * 52429) >> 19: exact below 2^18, and the product below 2^32.
-DECIMAL_TEXT_FIXED_OUT_OF_LINE void MultiplyDigits(char* units, uint32_t count, uint32_t shift,
-                                                   uint32_t carry) noexcept {
-  for (char* digit = units; digit != units - count; --digit) {
-    const uint32_t x = (static_cast<uint32_t>(*digit - '0') << shift) + carry;
-    carry = (x * 52429u) >> 19;
-    *digit = static_cast<char>('0' + (x - carry * 10));
+// Writes the finite value of bits as digits that end at units (zeros before, up to the one after
+// last), truncated there, and returns what decides its rounding at last: four times the digit
+// after last, two more when anything lies below that, and one more when last is odd. One routine
+// that calls none: on Thumb-1 every value live across a call would take a register of the four a
+// callee keeps, or a slot on the stack.
+DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char* end) noexcept {
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  // The significand's 24 bits at the top of a word, where each pass takes its carry from: a
+  // normal value's with the implicit bit, a subnormal's doubled (its scale is the smallest
+  // normal's, 2^-149, which is 2^-150 for twice the significand).
+  uint32_t bits_in = bits << 9;
+  if (exponent != 0) bits_in = (bits << 8) | (kImplicitBit << 8);
+  // The significand's bits first, then the scale's, 2^13 a pass at most. Each step's x is at
+  // most 9 * 2^13 + 2^13 - 1 = 81919, where x / 10 is (x * 52429) >> 19: exact below 2^18, and
+  // the product below 2^32. A pass reaches only the digits that can be non-zero after it.
+  uint32_t count = 0;
+  for (int32_t up =
+           static_cast<int32_t>(exponent < kIntegerExponent ? kIntegerExponent : exponent) -
+           static_cast<int32_t>(kIntegerExponent - 24);
+       up > 0; up -= static_cast<int32_t>(kUpShiftMax)) {
+    const uint32_t shift =
+        up < static_cast<int32_t>(kUpShiftMax) ? static_cast<uint32_t>(up) : kUpShiftMax;
+    uint32_t carry = bits_in >> (32 - shift);
+    bits_in <<= shift;
+    count += kUpDigitsMax;
+    char* digit = units;
+    for (uint32_t n = count; n != 0; --n, --digit) {
+      const uint32_t x =
+          (static_cast<uint32_t>(static_cast<unsigned char>(*digit)) << shift) + carry;
+      carry = (x * 52429u) >> 19;
+      *digit = static_cast<char>(x - carry * 10);
+    }
   }
+  // Then the divisions, 2^28 a pass at most, from the integer's top down to the digit after last:
+  // each step's x is below 10 * 2^28 < 2^32. inexact is non-zero when something falls out below.
+  uint32_t inexact = 0;
+  for (int32_t down = static_cast<int32_t>(kIntegerExponent - exponent); down > 0;
+       down -= static_cast<int32_t>(kDownShiftMax)) {
+    const uint32_t shift =
+        down < static_cast<int32_t>(kDownShiftMax) ? static_cast<uint32_t>(down) : kDownShiftMax;
+    uint32_t rest = 0;
+    for (char* digit = units + 1 - kFractionUnits; digit != end; ++digit) {
+      const uint32_t x = rest * 10 + static_cast<unsigned char>(*digit);
+      const uint32_t quotient = x >> shift;
+      *digit = static_cast<char>(quotient);
+      rest = x - (quotient << shift);
+    }
+    inexact |= rest;
+  }
+  return static_cast<uint32_t>(end[-1]) * 4 + (inexact != 0 ? 2 : 0) +
+         (static_cast<uint32_t>(end[-2]) & 1);
 }
 
-// Divides the number from first up to end (exclusive) by 2^shift, shift at most 28: each step's x
-// is below 10 * 2^28 < 2^32. Returns what falls out below end: non-zero when the digits there are
-// not the exact value.
-DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t DivideDigits(char* first, const char* end,
-                                                     uint32_t shift) noexcept {
-  uint32_t rest = 0;
-  for (char* digit = first; digit != end; ++digit) {
-    const uint32_t x = rest * 10 + static_cast<uint32_t>(*digit - '0');
-    *digit = static_cast<char>('0' + (x >> shift));
-    rest = x & ((1u << shift) - 1);
+// The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 1 when
+// the value is whole.
+char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding,
+              char* digits) noexcept {
+  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
+  const bool whole = exponent >= kIntegerExponent;
+  if (exponent == kExponentMask) decimals = 0;  // infinities and NaNs have no fraction
+  // The fraction digits the buffer holds: a whole value's first, a zero, stands for all of them.
+  const uint32_t room = whole ? 1 : kPlacesMax;
+  const uint32_t kept = decimals < room ? decimals : room;
+  char* const units = digits + (whole ? kIntegerDigitsMax : kFractionUnits);
+  char* const last = units + kept;  // the last digit kept
+  for (char* digit = digits; digit != last + 2; ++digit) {
+    Opaque(digit);
+    *digit = 0;
   }
-  return rest;
+  if (exponent == kExponentMask) {
+    // The name's letters less '0', which the copy adds back.
+    const bool nan = (bits & kSignificandMask) != 0;
+    units[-2] = static_cast<char>((nan ? 'n' : 'i') - '0');
+    units[-1] = static_cast<char>((nan ? 'a' : 'n') - '0');
+    units[0] = static_cast<char>((nan ? 'n' : 'f') - '0');
+  } else {
+    const uint32_t t = Expand(bits, units, last + 2);
+    // To nearest the value goes up past half a unit of last, or at half to an odd last digit: t
+    // above 20. Away from zero (upward for a positive value, downward for a negative one) it goes
+    // up when anything lies below last: t above 1. Toward zero it never does: no t is above 255.
+    uint32_t bound = 20;
+    if (rounding != DECIMAL_TEXT_NEAREST_EVEN)
+      bound = rounding == DECIMAL_TEXT_UPWARD + (bits >> 31) ? 1 : 255;
+    if (t > bound) {
+      // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
+      // values below 2^23 have a fraction, so there is always such a digit.
+      char* digit = last;
+      for (; *digit == 9; --digit) *digit = 0;
+      ++*digit;
+    }
+  }
+  char* first = digits + 1;  // the first digit to write: not a leading zero, or the units
+  while (first != units && *first == 0) ++first;
+  if ((bits & kSignBit) != 0) *--first = '-' - '0';  // -0.00 too
+  const uint32_t length = static_cast<uint32_t>(units + 1 - first) + (decimals != 0 ? 1u : 0u);
+  // An unknown rounding fails here, with a text that is too long: one way out for both.
+  if (rounding > DECIMAL_TEXT_DOWNWARD || !Fits(length, decimals, capacity))
+    return Fail(dest, capacity);
+  char* p = dest;
+  for (const char* digit = first;; ++digit) {
+    Opaque(p);
+    *p++ = static_cast<char>(*digit + '0');
+    if (digit == last) break;
+    if (digit == units) *p++ = '.';
+  }
+  for (uint32_t zeros = decimals - kept; zeros != 0; --zeros) {  // past the digits kept
+    Opaque(p);
+    *p++ = '0';
+  }
+  *p = '\0';
+  return p;
 }
 
+#if DECIMAL_TEXT_FIXED_METHOD == 1
 // A finite single: its sign, and its magnitude significand * 2^(exponent - 150).
 struct Single {
   bool negative;
@@ -127,94 +215,6 @@ Single Decode(uint32_t bits) noexcept {
           exponent != 0 ? exponent : 1};
 }
 
-// Writes the finite value of bits as digits that end at units (zeros before, up to the one after
-// last) and rounds it at last in the direction `rounding`.
-DECIMAL_TEXT_FIXED_OUT_OF_LINE void Expand(uint32_t bits, char* units, char* last,
-                                           uint32_t rounding) noexcept {
-  const Single single = Decode(bits);
-  const uint32_t significand = single.significand;
-  const int32_t scale =
-      static_cast<int32_t>(single.exponent) - static_cast<int32_t>(kIntegerExponent);
-  // The significand's 24 bits first, from the top, then the scale's: 2^13 a pass at most.
-  uint32_t bits_in = significand << (32 - 24);
-  uint32_t count = 0;
-  for (int32_t up = 24 + (scale > 0 ? scale : 0); up > 0; up -= static_cast<int32_t>(kUpShiftMax)) {
-    const uint32_t shift =
-        up < static_cast<int32_t>(kUpShiftMax) ? static_cast<uint32_t>(up) : kUpShiftMax;
-    count += kUpDigitsMax;  // the digits that can be non-zero after this pass
-    MultiplyDigits(units, count, shift, bits_in >> (32 - shift));
-    bits_in <<= shift;
-  }
-  uint32_t inexact = 0;  // non-zero when something lies below the digit after last
-  for (int32_t down = -scale; down > 0; down -= static_cast<int32_t>(kDownShiftMax)) {
-    inexact |= DivideDigits(
-        units + 1 - kFractionUnits, last + 2,
-        down < static_cast<int32_t>(kDownShiftMax) ? static_cast<uint32_t>(down) : kDownShiftMax);
-  }
-  // t is twice the digit below last, and one more when anything lies below that. To nearest the
-  // value goes up past half a unit of last, or at half to an even last digit: t with the last
-  // digit's parity above 10. Away from zero (upward when positive, downward when negative) it
-  // goes up when anything lies below last: t above 0. Toward zero it never does.
-  uint32_t t = static_cast<uint32_t>(last[1] - '0') * 2 + (inexact != 0 ? 1 : 0);
-  if (rounding == DECIMAL_TEXT_NEAREST_EVEN)
-    t += static_cast<uint32_t>(*last) & 1;  // '0' is even
-  else if (rounding == DECIMAL_TEXT_UPWARD + (bits >> 31))
-    t = t != 0 ? 11 : 0;
-  else
-    t = 0;
-  if (t > 10) {
-    // 9.995 up to 10.00: nines become zeros, and the digit before them goes up by one. Only
-    // values below 2^23 have a fraction, so there is always such a digit.
-    for (; *last == '9'; --last) *last = '0';
-    ++*last;
-  }
-}
-
-// The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 1 when
-// the value is whole.
-char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding,
-              char* digits) noexcept {
-  const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
-  const bool whole = exponent >= kIntegerExponent;
-  if (exponent == kExponentMask) decimals = 0;  // infinities and NaNs have no fraction
-  const uint32_t kept = whole ? 0 : decimals < kPlacesMax ? decimals : kPlacesMax;
-  char* const units = digits + (whole ? kIntegerDigitsMax : kFractionUnits);
-  char* const last = units + kept;  // the last digit kept
-  for (char* digit = digits; digit != last + 2; ++digit) {
-    Opaque(digit);
-    *digit = '0';
-  }
-  if (exponent == kExponentMask) {
-    const char* name = (bits & kSignificandMask) != 0 ? "nan" : "inf";
-    for (char* letter = units - 2; letter != units + 1; ++letter, ++name) {
-      Opaque(letter);
-      *letter = *name;
-    }
-  } else {
-    Expand(bits, units, last, rounding);
-  }
-  char* first = digits + 1;  // the first digit to write: not a leading zero, or the units
-  while (first != units && *first == '0') ++first;
-  if ((bits & kSignBit) != 0) *--first = '-';  // -0.00 too
-  const uint32_t length = static_cast<uint32_t>(units + 1 - first) + (decimals != 0 ? 1u : 0u);
-  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
-  char* p = dest;
-  for (; first != units + 1; ++first) {
-    Opaque(p);
-    *p++ = *first;
-  }
-  if (decimals != 0) {
-    *p++ = '.';
-    for (uint32_t i = 0; i < decimals; ++i) {  // zeros past the digits kept
-      Opaque(p);
-      *p++ = i < kept ? units[1 + i] : '0';
-    }
-  }
-  *p = '\0';
-  return p;
-}
-
-#if DECIMAL_TEXT_FIXED_METHOD == 1
 // Whether the magnitude rounds up to the next unit of the last digit taken: inexact says that
 // something non-zero lies below that digit, against_half where it lies against half a unit
 // (below 0 under, 0 at, above 0 over), odd the digit's parity.
@@ -597,7 +597,7 @@ DECIMAL_TEXT_FIXED_APART char* IntegerText(uint32_t bits, char* dest, uint32_t c
 // entered as the other paths are.
 DECIMAL_TEXT_FIXED_APART char* GeneralText(uint32_t bits, char* dest, uint32_t capacity,
                                            uint32_t decimals, uint32_t rounding) noexcept {
-  char digits[1 + kIntegerDigitsMax + 1];  // whole values only: no fraction digits
+  char digits[1 + kIntegerDigitsMax + 2];  // whole values only: no fraction digits
   return General(bits, dest, capacity, decimals, rounding, digits);
 }
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
@@ -606,8 +606,8 @@ DECIMAL_TEXT_FIXED_APART char* GeneralText(uint32_t bits, char* dest, uint32_t c
 // symbol, which a program could interpose.
 char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
             uint32_t rounding) noexcept {
-  if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
 #if DECIMAL_TEXT_FIXED_METHOD == 1
+  if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
   const uint32_t exponent = (bits >> kSignificandBits) & kExponentMask;
   if (exponent < kIntegerExponent) {
     if (decimals <= kFastDecimalsMax) return SmallText(bits, dest, capacity, decimals, rounding);
