@@ -597,7 +597,7 @@ DECIMAL_TEXT_FIXED_APART char* IntegerText(uint32_t bits, char* dest, uint32_t c
 // entered as the other paths are.
 DECIMAL_TEXT_FIXED_APART char* GeneralText(uint32_t bits, char* dest, uint32_t capacity,
                                            uint32_t decimals, uint32_t rounding) noexcept {
-  char digits[1 + kIntegerDigitsMax + 2];  // whole values only: no fraction digits
+  char digits[1 + kIntegerDigitsMax + 2];  // whole values only: one zero for the fraction
   return General(bits, dest, capacity, decimals, rounding, digits);
 }
 #endif  // DECIMAL_TEXT_FIXED_METHOD == 1
