@@ -180,7 +180,7 @@ char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, u
   }
   char* first = digits + 1;  // the first digit to write: not a leading zero, or the units
   while (first != units && *first == 0) ++first;
-  if ((bits & kSignBit) != 0) *--first = '-' - '0';  // -0.00 too
+  if ((bits & kSignBit) != 0) *--first = static_cast<char>('-' - '0');  // -0.00 too
   const uint32_t length = static_cast<uint32_t>(units + 1 - first) + (decimals != 0 ? 1u : 0u);
   // An unknown rounding fails here, with a text that is too long: one way out for both.
   if (rounding > DECIMAL_TEXT_DOWNWARD || !Fits(length, decimals, capacity))
