@@ -140,7 +140,7 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char*
          (static_cast<uint32_t>(end[-2]) & 1);
 }
 
-// The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 1 when
+// The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 2 when
 // the value is whole.
 char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding,
               char* digits) noexcept {
