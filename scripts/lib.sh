@@ -204,12 +204,15 @@ stop_wine() {
   return 0
 }
 
-# processes_with NAME=VALUE: the processes whose environment holds exactly that variable.
+# processes_with NAME=VALUE: the processes whose environment holds exactly that variable, under
+# this root directory only: another chroot on the machine (two fresh-machine runs at once) may run
+# a prefix of the same path, whose processes are not ours to watch or end.
 processes_with() {
-  local file
+  local file pid
   grep -lsxzF -- "$1" /proc/[0-9]*/environ | while read -r file; do
-    file=${file#/proc/}
-    [ "${file%/environ}" = "$$" ] || echo "${file%/environ}"
+    pid=${file#/proc/}
+    pid=${pid%/environ}
+    if [ "$pid" != "$$" ] && [ "/proc/$pid/root" -ef / ]; then echo "$pid"; fi
   done
 }
 

@@ -6,6 +6,9 @@
 #   conflict       a package whose install would remove an installed one (apt-get stand-ins):
 #                  the message names it and says what to do
 #   no-wm          a window manager that cannot start: start_desktop fails, and says so
+#   other-root     a process of another root directory (a chroot) with a run's variable:
+#                  processes_with leaves it out, so that stop_wine and the watch of checked-run
+#                  leave it alone; skipped (77) where chroot is not permitted
 set -uo pipefail
 case=$1
 dir=$(realpath -m "$2")
@@ -75,7 +78,37 @@ STUB
     [ "$status" -ne 0 ] || fail "start_desktop passed without a window manager"
     grep -q 'openbox did not start' "$dir/out" || fail "no reason given: $(cat "$dir/out")"
     ;;
-  *) echo "usage: faults.sh own-log|second-signal|conflict|no-wm DIR" >&2; exit 2 ;;
+  other-root)
+    for file in /bin/sleep $(ldd /bin/sleep | grep -o '/[^ ]*'); do
+      mkdir -p "$dir/root$(dirname "$file")"
+      cp "$file" "$dir/root$file"
+    done
+    mark=TESTFLOAT_HARNESS_MARK=$$-$RANDOM
+    env "$mark" chroot "$dir/root" /bin/sleep 30 2>"$dir/out" &
+    other=$!
+    env "$mark" sleep 30 &
+    own=$!
+    # Both started: the other in its root, this root's with the variable (after env's exec).
+    ready=
+    for _ in $(seq 100); do
+      kill -0 "$other" 2>/dev/null || break
+      [ "/proc/$other/root" -ef "$dir/root" ] &&
+        grep -qsxzF -- "$mark" "/proc/$own/environ" && { ready=1; break; }
+      sleep 0.1
+    done
+    if [ -z "$ready" ]; then
+      kill "$own" "$other" 2>/dev/null
+      wait "$other"
+      grep -q 'Operation not permitted' "$dir/out" ||
+        fail "no process under $dir/root within 10 s: $(cat "$dir/out")"
+      echo "skipped: chroot is not permitted here: $(cat "$dir/out")"
+      exit 77
+    fi
+    found=$(bash -c 'source "$1/scripts/lib.sh"; processes_with "$2"' _ "$root" "$mark")
+    kill "$own" "$other"
+    [ "$found" = "$own" ] || fail "processes_with listed \"${found//$'\n'/ }\", not $own alone"
+    ;;
+  *) echo "usage: faults.sh own-log|second-signal|conflict|no-wm|other-root DIR" >&2; exit 2 ;;
 esac
 echo "ok $case"
 rm -rf "$dir"
