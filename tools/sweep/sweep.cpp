@@ -18,7 +18,9 @@
 // program unmask, its flags cleared: a call that raises one traps (the sweep ends, naming the
 // input), and after each chunk of inputs the worker compares the whole state (flags, masks,
 // rounding, x87 precision) with the one it started from, so that a single call that raised a
-// flag without trapping, or changed a control bit, is reported too.
+// flag without trapping, or changed a control bit, is reported too. Each check counts what it did
+// (the inputs it covered, the results it compared with their reference), and a run whose counts
+// differ from what its range and step give fails: its figures are the counted ones.
 #include <unistd.h>
 #ifdef __linux__
 #include <sched.h>
@@ -115,15 +117,64 @@ FpState PrepareWorker(const RoundingMode& rounding, unsigned x87_precision) {
   return ReadFpState();
 }
 
+// What a check did, counted where it does it: each input as it takes it, each result as it compares
+// it with its reference. Run compares the counts with what the range and the step give, worked out
+// apart from the loops, so a loop that skips inputs or stops early, or a call whose result goes
+// unchecked, fails the run; the figures the sweep prints are these counts.
+class Tally {
+ public:
+  void Input(uint64_t input) {
+    ++inputs_;
+    input_sum_ += input;  // modulo 2^64: the right number of other inputs shows too
+  }
+  // One result compared with its reference: true when they agree.
+  bool Agrees(bool same) {
+    ++comparisons_;
+    mismatches_ += same ? 0 : 1;
+    return same;
+  }
+  // A mismatch that no comparison of a result shows (the floating-point state, a count).
+  void Mismatch() { ++mismatches_; }
+  void Add(const Tally& other) {
+    inputs_ += other.inputs_;
+    input_sum_ += other.input_sum_;
+    comparisons_ += other.comparisons_;
+    mismatches_ += other.mismatches_;
+  }
+  uint64_t inputs() const { return inputs_; }
+  uint64_t input_sum() const { return input_sum_; }
+  uint64_t comparisons() const { return comparisons_; }
+  uint64_t mismatches() const { return mismatches_; }
+
+ private:
+  uint64_t inputs_ = 0, input_sum_ = 0, comparisons_ = 0, mismatches_ = 0;
+};
+
+// A sweep: its inputs are begin, begin + step, ... below end; for a sweep of random draws the draw
+// numbers 0 to draws - 1, each of which its check turns into an input. Its check takes those in
+// [first, last) (every step-th), calls tally.Input for each and makes exactly comparisons_per_input
+// comparisons for each, each through tally.Agrees; mismatches are counted there alone.
 struct Sweep {
   const char* name;
-  uint64_t begin, end, step;  // inputs begin, begin + step, ... below end
-  uint64_t calls_per_input;
-  // Checks the inputs [first, last) of the sweep (every step-th); returns the mismatches found.
-  uint64_t (*check)(const Sweep&, uint64_t first, uint64_t last);
+  uint64_t begin, end, step;
+  uint64_t comparisons_per_input;
+  void (*check)(const Sweep&, uint64_t first, uint64_t last, Tally& tally);
   bool on_request = false;  // runs only when --only names it
   uint64_t seed = 0;        // --seed: picks the fixed sweep's decimals above 12
 };
+
+// Faults that the counts must catch, each planted by --plant in the build that defines
+// SWEEP_PLANTED_FAULTS (sweep_planted) and compiled out of every other: the float loop's step
+// doubled; the float loop one step late, so that it covers as many inputs but not the range's;
+// the uint loop stopping one input short of each chunk's end; and in the fixed sweep the call with
+// one byte less of room at 150 decimals made but its result not compared.
+enum class Fault { kNone, kDoubledStep, kShiftedInputs, kEarlyStop, kSkippedComparison };
+#if defined(SWEEP_PLANTED_FAULTS)
+Fault g_planted = Fault::kNone;
+bool Planted(Fault fault) { return g_planted == fault; }
+#else
+constexpr bool Planted(Fault) { return false; }
+#endif
 
 std::mutex g_report_mutex;
 std::atomic<int> g_reported{0};
@@ -152,11 +203,13 @@ std::string Show(const char* buffer, size_t size = kBuffer) {
   return i == size ? shown + " (no terminator)" : shown;
 }
 
-uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
-  uint64_t mismatches = 0;
+void CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   char buffer[kBuffer];
   char expected[kBuffer];  // the expected text, its terminator, then markers: one memcmp checks all
-  for (uint64_t input = first; input < last; input += sweep.step) {
+  const uint64_t step = Planted(Fault::kDoubledStep) ? 2 * sweep.step : sweep.step;
+  const uint64_t late = Planted(Fault::kShiftedInputs) ? sweep.step : 0;
+  for (uint64_t input = first + late; input < last + late; input += step) {
+    tally.Input(input);
     const uint32_t bits = static_cast<uint32_t>(input);
     t_float_input = bits;
     const ExactSplit split = SplitExactly(bits);
@@ -167,8 +220,7 @@ uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
       *end = '\0';
       std::memset(buffer, kMarker, sizeof buffer);
       const char* result = FloatBitsToText(bits, buffer, decimals);
-      if (result != buffer || std::memcmp(buffer, expected, sizeof buffer) != 0) {
-        ++mismatches;
+      if (!tally.Agrees(result == buffer && std::memcmp(buffer, expected, sizeof buffer) == 0)) {
         // The input by its bits only: a conversion of the value for printing (which a compiler
         // may hoist out of this branch) would raise the flags the workers run unmasked.
         Report("FloatToText(0x%08" PRIx32 ", %" PRIu32 ") wrote %s, expected \"%s\"%s", bits,
@@ -177,23 +229,22 @@ uint64_t CheckFloats(const Sweep& sweep, uint64_t first, uint64_t last) {
       }
     }
   }
-  return mismatches;
 }
 
-uint64_t CheckUInts(const Sweep& sweep, uint64_t first, uint64_t last) {
-  uint64_t mismatches = 0;
+void CheckUInts(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   char buffer[kBuffer];
   char expected[kBuffer];
   std::memset(expected, kMarker, sizeof expected);
-  for (uint64_t input = first; input < last; input += sweep.step) {
+  const uint64_t short_by = Planted(Fault::kEarlyStop) ? sweep.step : 0;
+  for (uint64_t input = first; input + short_by < last; input += sweep.step) {
+    tally.Input(input);
     const uint32_t value = static_cast<uint32_t>(input);
     char* const expected_end = std::to_chars(expected, expected + kBuffer, value).ptr;
     *expected_end = '\0';
     std::memset(buffer, kMarker, sizeof buffer);
     const char* end = UIntToText(value, buffer);
-    if (end != buffer + (expected_end - expected) ||
-        std::memcmp(buffer, expected, sizeof buffer) != 0) {
-      ++mismatches;
+    if (!tally.Agrees(end == buffer + (expected_end - expected) &&
+                      std::memcmp(buffer, expected, sizeof buffer) == 0)) {
       // Offsets as int: for mingw, GCC checks formats as Microsoft's printf takes them: no %td.
       Report("UIntToText(%" PRIu32 ") wrote %s, returned dest + %d, expected \"%s\" and dest + %d",
              value, Show(buffer).c_str(), static_cast<int>(end - buffer), expected,
@@ -201,7 +252,6 @@ uint64_t CheckUInts(const Sweep& sweep, uint64_t first, uint64_t last) {
     }
     std::memset(expected, kMarker, static_cast<size_t>(expected_end - expected) + 1);
   }
-  return mismatches;
 }
 
 // base^exponent modulo 2^32, by squaring.
@@ -214,21 +264,18 @@ uint32_t ModularPower(uint32_t base, uint32_t exponent) {
   return static_cast<uint32_t>(result);
 }
 
-uint64_t CheckPowers(const Sweep&, uint64_t first, uint64_t last) {
+void CheckPowers(const Sweep&, uint64_t first, uint64_t last, Tally& tally) {
   static const int32_t kBases[] = {10, 0, 1, -1, 2, 3, 7, -10, 16, INT32_MAX, INT32_MIN};
-  uint64_t mismatches = 0;
   for (uint64_t input = first; input < last; ++input) {  // input: base index * 100 + exponent
+    tally.Input(input);
     const int32_t base = kBases[input / 100];
     const uint32_t exponent = static_cast<uint32_t>(input % 100);
     const int32_t got = IntPow(base, exponent);
     const uint32_t want = ModularPower(static_cast<uint32_t>(base), exponent);
-    if (static_cast<uint32_t>(got) != want) {
-      ++mismatches;
+    if (!tally.Agrees(static_cast<uint32_t>(got) == want))
       Report("IntPow(%" PRId32 ", %" PRIu32 ") = %" PRId32 ", expected %" PRId32, base, exponent,
              got, static_cast<int32_t>(want));
-    }
   }
-  return mismatches;
 }
 
 // FloatBitsToFixed's rounding directions by their value, as the reports name them and as
@@ -260,15 +307,15 @@ void ForEachFixedCase(uint32_t bits, uint64_t seed, Check check) {
         static_cast<uint32_t>(z % 4));
 }
 
-uint64_t CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last) {
+void CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   static char markers[kFixedBuffer];
   static const bool filled = (std::memset(markers, kMarker, sizeof markers), true);
   static_cast<void>(filled);
-  uint64_t mismatches = 0;
   FixedExpansion expansion;
   char buffer[kFixedBuffer];
   char expected[kFixedBuffer];  // the expected text, its terminator, then markers
   for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
     const uint32_t bits = static_cast<uint32_t>(input);
     t_float_input = bits;
     ExpandExactly(bits, &expansion);
@@ -283,12 +330,12 @@ uint64_t CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last) {
         std::memset(buffer, kMarker, checked);
         const char* result = FloatBitsToFixed(bits, buffer, capacity, decimals, rounding);
         const bool fits = capacity > length;
-        const bool right =
-            fits ? result == buffer + length && std::memcmp(buffer, expected, checked) == 0
-                 : result == nullptr && buffer[0] == '\0' &&
-                       std::memcmp(buffer + 1, markers, checked - 1) == 0;
-        if (right) continue;
-        ++mismatches;
+        if (Planted(Fault::kSkippedComparison) && !fits && decimals == kFixedWhole) continue;
+        if (tally.Agrees(fits ? result == buffer + length &&
+                                    std::memcmp(buffer, expected, checked) == 0
+                              : result == nullptr && buffer[0] == '\0' &&
+                                    std::memcmp(buffer + 1, markers, checked - 1) == 0))
+          continue;
         Report("FloatBitsToFixed(0x%08" PRIx32 ", capacity %" PRIu32 ", %" PRIu32
                " decimals, rounding %s) wrote %s (%s) and returned %s, expected %s and %s",
                bits, capacity, decimals, kFixedRoundingNames[rounding],
@@ -302,37 +349,38 @@ uint64_t CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last) {
       }
     });
   }
-  return mismatches;
 }
 
 #if defined(__GLIBC__)
-// The reference against glibc's printf under fesetround, and against std::to_chars for nearest;
-// FloatBitsToFixed's text against it there too, so that all of them agree on each case.
+// The reference against glibc's printf under fesetround, and against std::to_chars, which rounds
+// to nearest: at each count of decimals once (those up to 12 in the nearest cases, the whole
+// expansion's and the drawn one's whatever their direction); FloatBitsToFixed's text against it
+// there too, so that all of them agree on each case.
 // Both convert the value to double and format it, which may raise flags and, unmasked, trap:
 // they run in the default environment, and the worker's own comes back before the chunk ends.
-uint64_t CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last) {
+constexpr uint64_t kOracleToChars = (kFixedDense + 1) + 1 + 1;
+void CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   std::fenv_t worker;
   std::fegetenv(&worker);
   std::fesetenv(FE_DFL_ENV);
-  uint64_t mismatches = 0;
   FixedExpansion expansion;
   char expected[kFixedBuffer];
   char printed[kFixedBuffer];
   for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
     const uint32_t bits = static_cast<uint32_t>(input);
     float value;
     std::memcpy(&value, &bits, sizeof value);
     ExpandExactly(bits, &expansion);
     ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
-      WriteFixed(expansion, decimals, rounding, expected);
       auto compare = [&](const char* who, const char* text) {
-        if (text != nullptr && std::strcmp(text, expected) == 0) return;
-        ++mismatches;
+        if (tally.Agrees(text != nullptr && std::strcmp(text, expected) == 0)) return;
         Report("%s of 0x%08" PRIx32 " at %" PRIu32
                " decimals, rounding %s, wrote \"%s\", the reference \"%s\"",
                who, bits, decimals, kFixedRoundingNames[rounding], text ? text : "(failed)",
                expected);
       };
+      WriteFixed(expansion, decimals, rounding, expected);
       const int precision = static_cast<int>(decimals);
       std::fesetround(kFixedRoundingModes[rounding]);
       std::snprintf(printed, sizeof printed, "%.*f", precision, static_cast<double>(value));
@@ -342,7 +390,11 @@ uint64_t CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last) {
       compare(
           "FloatBitsToFixed",
           FloatBitsToFixed(bits, printed, sizeof printed, decimals, rounding) ? printed : nullptr);
-      if (kFixedRoundingModes[rounding] != FE_TONEAREST) return;
+      if (rounding != DECIMAL_TEXT_NEAREST_EVEN) {
+        if (decimals <= kFixedDense) return;  // the nearest case of this count has it
+        rounding = DECIMAL_TEXT_NEAREST_EVEN;
+        WriteFixed(expansion, decimals, rounding, expected);
+      }
       *std::to_chars(printed, printed + sizeof printed - 1, value, std::chars_format::fixed,
                      precision)
            .ptr = '\0';
@@ -350,7 +402,6 @@ uint64_t CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last) {
     });
   }
   std::fesetenv(&worker);
-  return mismatches;
 }
 #endif
 
@@ -364,15 +415,25 @@ std::string Duration(double seconds) {
   return text;
 }
 
+// The inputs of a sweep and their sum modulo 2^64, from its range and step alone.
 uint64_t Inputs(const Sweep& sweep) {
   return (sweep.end - sweep.begin + sweep.step - 1) / sweep.step;
 }
+uint64_t InputSum(const Sweep& sweep) {
+  const uint64_t n = Inputs(sweep);  // begin * n + step * n (n - 1) / 2
+  const uint64_t pairs = n % 2 == 0 ? n / 2 * (n - 1) : (n - 1) / 2 * n;
+  return sweep.begin * n + sweep.step * pairs;
+}
 
-uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
-             unsigned x87_precision) {
+// Runs the sweep on the given threads and prints its summary line; returns its tally, whose
+// mismatches include a count that differs from the range's and the floating-point state's faults.
+Tally Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
+          unsigned x87_precision) {
   const uint64_t inputs = Inputs(sweep);
   const uint64_t chunks = (inputs + kChunk - 1) / kChunk;
-  std::atomic<uint64_t> next{0}, done{0}, mismatches{0};
+  std::atomic<uint64_t> next{0}, done{0};
+  std::mutex tally_mutex;
+  Tally tally;
   const auto start = std::chrono::steady_clock::now();
   std::signal(SIGFPE, OnTrap);
 
@@ -383,17 +444,22 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
       for (uint64_t chunk; (chunk = next.fetch_add(1)) < chunks;) {
         const uint64_t first = sweep.begin + chunk * kChunk * sweep.step;
         const uint64_t last = std::min(sweep.end, first + kChunk * sweep.step);
-        mismatches += sweep.check(sweep, first, last);
+        Tally counted;
+        sweep.check(sweep, first, last, counted);
         const FpState now = ReadFpState();
         if (now != initial) {  // the flags are sticky: one call that raised one is enough
-          ++mismatches;
+          counted.Mismatch();
           Report("%s inputs 0x%08" PRIx64 " to 0x%08" PRIx64
                  " changed the floating-point state "
                  "from %s to %s",
                  sweep.name, first, last - 1, Describe(initial).c_str(), Describe(now).c_str());
           WriteFpState(initial);
         }
-        done += (last - first + sweep.step - 1) / sweep.step;
+        {
+          std::lock_guard<std::mutex> lock(tally_mutex);
+          tally.Add(counted);
+        }
+        done += (last - first + sweep.step - 1) / sweep.step;  // for the progress line alone
       }
     });
   }
@@ -406,24 +472,44 @@ uint64_t Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     const double seconds = elapsed(),
                  fraction = static_cast<double>(done.load()) / static_cast<double>(inputs);
-    const double rate = static_cast<double>(done.load() * sweep.calls_per_input) / seconds;
+    const double rate = static_cast<double>(done.load() * sweep.comparisons_per_input) / seconds;
     std::printf("\r%-6s %5.1f%%  %.0fM calls/s  %s left   ", sweep.name, 100 * fraction, rate / 1e6,
                 fraction > 0 ? Duration(seconds / fraction - seconds).c_str() : "?");
     std::fflush(stdout);
   }
   for (auto& worker : workers) worker.join();
 
+  // What the checks counted against what the range and the step give: never a report cut by
+  // kMaxReported, since it says that the figures below are not the sweep's.
+  const char* const cr = terminal ? "\r" : "";
+  if (inputs == 0 || tally.inputs() != inputs || tally.input_sum() != InputSum(sweep)) {
+    tally.Mismatch();
+    std::printf("%s\nmismatch: %s covered %" PRIu64 " inputs (their sum 0x%" PRIx64
+                "), expected %" PRIu64 " (their sum 0x%" PRIx64 "): from 0x%" PRIx64
+                " below 0x%" PRIx64 ", step %" PRIu64 "\n",
+                cr, sweep.name, tally.inputs(), tally.input_sum(), inputs, InputSum(sweep),
+                sweep.begin, sweep.end, sweep.step);
+  }
+  if (tally.comparisons() != inputs * sweep.comparisons_per_input) {
+    tally.Mismatch();
+    std::printf("%s\nmismatch: %s compared %" PRIu64
+                " results with the reference, expected %" PRIu64 " (%" PRIu64
+                " for each of %" PRIu64 " inputs)\n",
+                cr, sweep.name, tally.comparisons(), inputs * sweep.comparisons_per_input,
+                sweep.comparisons_per_input, inputs);
+  }
+
   const double seconds = elapsed();
   char control[32] = "";
   if (g_control_word != 0)
     std::snprintf(control, sizeof control, ", x87 control word 0x%03X", g_control_word.load());
-  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64
-              " mismatches, %s (%u threads, rounding %s%s, "
+  std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%" PRIu64
+              " inputs, %u threads, rounding %s%s, "
               "exceptions unmasked)\n",
-              terminal ? "\r" : "", sweep.name, inputs * sweep.calls_per_input, mismatches.load(),
-              Duration(seconds).c_str(), threads, rounding.name, control);
+              cr, sweep.name, tally.comparisons(), tally.mismatches(), Duration(seconds).c_str(),
+              tally.inputs(), threads, rounding.name, control);
   std::fflush(stdout);  // each summary as it comes, also into a log file
-  return mismatches.load();
+  return tally;
 }
 
 constexpr uint64_t kInputLimit = uint64_t{1} << 32;  // inputs are 32-bit: below 2^32
@@ -527,6 +613,19 @@ bool ParseOptions(int argc, char** argv, Options* options) {
         std::fprintf(stderr, "%s: --rounding %s: not nearest, down, up or zero\n", argv[0], value);
         return false;
       }
+#if defined(SWEEP_PLANTED_FAULTS)
+    } else if (arg == "--plant") {
+      const std::string fault = value;
+      g_planted = fault == "step"    ? Fault::kDoubledStep
+                  : fault == "shift" ? Fault::kShiftedInputs
+                  : fault == "early" ? Fault::kEarlyStop
+                  : fault == "skip"  ? Fault::kSkippedComparison
+                                     : Fault::kNone;
+      if (g_planted == Fault::kNone) {
+        std::fprintf(stderr, "%s: --plant %s: not step, shift, early or skip\n", argv[0], value);
+        return false;
+      }
+#endif
     } else if (arg == "--x87-precision") {
       const std::string bits = value;
       if (bits != "24" && bits != "53" && bits != "64") {
@@ -559,7 +658,9 @@ int main(int argc, char** argv) {
     {"float", 0, 0x4F800000u, options.step, 10, CheckFloats},  // +0 up to the encoding of 2^32
     {"fixed", 0, kInputLimit, options.step, 2 * kFixedCases, CheckFixed, true, options.seed},
 #if defined(__GLIBC__)
-    {"oracle", 0, kInputLimit, options.step, kFixedCases, CheckOracle, true, options.seed},
+    // printf's text and the routine's in every case, to_chars's at each count of decimals
+    {"oracle", 0, kInputLimit, options.step, 2 * kFixedCases + kOracleToChars, CheckOracle, true,
+     options.seed},
 #endif
   };
   for (Sweep& sweep : sweeps) {  // --from and --to narrow the uint and float sweeps
@@ -576,13 +677,13 @@ int main(int argc, char** argv) {
       return Usage(argv[0]);
     }
   }
-  uint64_t mismatches = 0, calls = 0;
+  Tally all;
   for (const Sweep& sweep : sweeps) {
     if (options.only.empty() ? sweep.on_request : options.only != sweep.name) continue;
-    mismatches += Run(sweep, options.threads, *options.rounding, options.x87_precision);
-    calls += Inputs(sweep) * sweep.calls_per_input;
+    all.Add(Run(sweep, options.threads, *options.rounding, options.x87_precision));
   }
   // The last line, only once every sweep has run to its end: the test harness passes a run on it.
-  std::printf("%-6s %" PRIu64 " calls, %" PRIu64 " mismatches\n", "all", calls, mismatches);
-  return mismatches == 0 ? 0 : 1;
+  std::printf("%-6s %" PRIu64 " calls, %" PRIu64 " mismatches\n", "all", all.comparisons(),
+              all.mismatches());
+  return all.mismatches() == 0 ? 0 : 1;
 }
