@@ -2,7 +2,8 @@
 # GoogleTest for the unit tests: the installed package where there is one for the target, otherwise
 # built from its sources (Debian ships them in /usr/src/googletest, usable for the cross builds and
 # for i386 builds on an x86-64 host, where the installed package is the x86-64 one). Sets
-# DECIMAL_TEXT_GTEST when either is there; GTest::gtest_main is then the target to link.
+# DECIMAL_TEXT_GTEST when either is there; GTest::gtest is then the target to link, with the
+# project's own main (tests/gtest/main.cpp), not gtest_main.
 option(DECIMAL_TEXT_GTEST_FROM_SOURCE "Build GoogleTest from its sources, not the installed one"
        OFF)
 set(DECIMAL_TEXT_GTEST_SOURCE_DIR /usr/src/googletest CACHE PATH "GoogleTest sources")

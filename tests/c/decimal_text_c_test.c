@@ -14,8 +14,20 @@
 #define MARKER '#'
 #define BUFFER_SIZE 32
 
+/* The checks made, counted where each is made, and those planned, worked out from the tables'
+ * sizes: a run that made fewer (a loop cut short, a table skipped) fails, whatever it found. */
 static int checks = 0;
+static int planned = 0;
 static int failures = 0;
+
+/* DECIMAL_TEXT_C_TEST_PLANTED: a build whose IntPow loop stops one case short, which must fail
+ * (tests/CMakeLists.txt). */
+#if defined(DECIMAL_TEXT_C_TEST_PLANTED)
+#define CUT_SHORT 1
+#else
+#define CUT_SHORT 0
+#endif
+#define COUNT(cases) (sizeof(cases) / sizeof((cases)[0]))
 
 static void Fail(const char* routine, const char* input, const char* what) {
   ++failures;
@@ -45,7 +57,8 @@ static void CheckUIntToText(void) {
   char buffer[BUFFER_SIZE];
   size_t i;
   char* end;
-  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+  planned += 2 * (int)COUNT(cases) + 2;
+  for (i = 0; i < COUNT(cases); ++i) {
     memset(buffer, MARKER, sizeof buffer);
     end = UIntToText(cases[i].value, buffer);
     ExpectText("UIntToText", cases[i].text, buffer, cases[i].text);
@@ -75,7 +88,8 @@ static void CheckIntPow(void) {
       {2, 31u, INT32_MIN, "2, 31"}, {2, 32u, 0, "2, 32"},
   };
   size_t i;
-  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+  planned += (int)COUNT(cases);
+  for (i = 0; i < COUNT(cases) - CUT_SHORT; ++i) {
     const int32_t result = IntPow(cases[i].base, cases[i].exponent);
     ++checks;
     if (result != cases[i].result) {
@@ -113,7 +127,8 @@ static void CheckFloatToText(void) {
   };
   char buffer[BUFFER_SIZE];
   size_t i;
-  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+  planned += 2 * (int)COUNT(cases);
+  for (i = 0; i < COUNT(cases); ++i) {
     char* returned;
     memset(buffer, MARKER, sizeof buffer);
     returned = FloatToText(cases[i].value, buffer, cases[i].decimals);
@@ -142,15 +157,18 @@ static void CheckFloatToFixed(void) {
   };
   char buffer[BUFFER_SIZE];
   size_t i;
-  for (i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+  planned += 2 * (int)COUNT(cases) + 1;
+  for (i = 0; i < COUNT(cases); ++i) {
     char* returned;
     memset(buffer, MARKER, sizeof buffer);
     returned = FloatToFixed(cases[i].value, buffer, cases[i].capacity, cases[i].decimals,
                             cases[i].rounding);
-    ++checks;
     if (cases[i].text == NULL) {
-      if (returned != NULL || buffer[0] != '\0' || buffer[1] != MARKER)
-        Fail("FloatToFixed", cases[i].input, "did not fail with only a zero byte written");
+      ++checks;
+      if (returned != NULL) Fail("FloatToFixed", cases[i].input, "did not fail");
+      ++checks;
+      if (buffer[0] != '\0' || buffer[1] != MARKER)
+        Fail("FloatToFixed", cases[i].input, "wrote more than a zero byte, or no zero byte");
       continue;
     }
     ExpectText("FloatToFixed", cases[i].input, buffer, cases[i].text);
@@ -169,6 +187,10 @@ int main(void) {
   CheckIntPow();
   CheckFloatToText();
   CheckFloatToFixed();
+  if (checks != planned) {
+    fprintf(stderr, "decimal_text_c_test: made %d checks, planned %d\n", checks, planned);
+    ++failures;
+  }
   printf("decimal_text_c_test: %d checks, %d failed\n", checks, failures);
   return failures == 0 ? 0 : 1;
 }
