@@ -20,12 +20,6 @@
 
 namespace {
 
-constexpr const char* kSelecting[] = {
-    "GTEST_FILTER",      "TESTBRIDGE_TEST_ONLY",          "GTEST_TOTAL_SHARDS",
-    "GTEST_SHARD_INDEX", "GTEST_ALSO_RUN_DISABLED_TESTS", "GTEST_REPEAT",
-    "GTEST_FLAGFILE",
-};
-
 // GoogleTest's glob: '*' any run of characters, '?' any one.
 bool Matches(const char* pattern, const char* name) {
   if (*pattern == '\0') return *name == '\0';
@@ -77,6 +71,11 @@ class Ledger : public testing::EmptyTestEventListener {
 
 int main(int argc, char** argv) {
 #if !defined(TESTFLOAT_GTEST_MAIN_PLANTED)  // the build that proves the count without this
+  static const char* const kSelecting[] = {
+      "GTEST_FILTER",      "TESTBRIDGE_TEST_ONLY",          "GTEST_TOTAL_SHARDS",
+      "GTEST_SHARD_INDEX", "GTEST_ALSO_RUN_DISABLED_TESTS", "GTEST_REPEAT",
+      "GTEST_FLAGFILE",
+  };
   for (const char* variable : kSelecting) {
     if (const char* value = std::getenv(variable)) {
       std::fprintf(stderr,
