@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: BSL-1.0
+// The text side of the fixed-notation conversions, written for any format and method: the
+// capacity check, the failure, and the writers of digits, of zeros and of a carry into a text.
+// Internal to the library: not installed.
+#ifndef DECIMAL_TEXT_FIXED_DIGITS_H
+#define DECIMAL_TEXT_FIXED_DIGITS_H
+
+#include <stdint.h>
+
+#include "binary_format.h"
+
+namespace decimal_text {
+namespace {
+
+// The compiler sees p as an unknown address from here on: in a loop it then finds no store
+// pattern to turn into a call of memset or memcpy, which a program without a C run-time does not
+// have.
+inline void Opaque(char*& p) noexcept {
+#if defined(__GNUC__) || defined(__clang__)
+  __asm__("" : "+r"(p));
+#else
+  static_cast<void>(p);
+#endif  // __GNUC__ || __clang__
+}
+
+// Fails: a zero byte at dest when there is room for one, nothing else; a null pointer.
+inline char* Fail(char* dest, uint32_t capacity) noexcept {
+  if (capacity > 0) *dest = '\0';
+  return nullptr;
+}
+
+// Whether a text of `length` bytes besides `decimals` fraction digits fits with its terminator:
+// compared so, nothing can overflow, whatever decimals is.
+inline bool Fits(uint32_t length, uint32_t decimals, uint32_t capacity) noexcept {
+  return decimals < capacity && length <= capacity - 1 - decimals;
+}
+
+// Adds one to the last digit of the text that ends at end: nines become zeros up to the first
+// other digit, which goes up by one; the point is passed over. There must be such a digit.
+inline void CarryInto(char* end) noexcept {
+  for (char* digit = end - 1;; --digit) {
+    if (*digit == '.') continue;
+    if (*digit != '9') {
+      ++*digit;
+      return;
+    }
+    *digit = '0';
+  }
+}
+
+// Writes count zeros at p; returns the address after them. Eight at a time, which compilers store
+// as one word, then one at a time.
+inline char* Zeros(char* p, uint32_t count) noexcept {
+  for (; count >= 8; count -= 8, p += 8) {
+    Opaque(p);
+    for (uint32_t i = 0; i < 8; ++i) p[i] = '0';
+  }
+  for (; count != 0; --count) {
+    Opaque(p);
+    *p++ = '0';
+  }
+  return p;
+}
+
+constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
+                                       100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr uint32_t kChunkDigits = 9;  // 10^9 is the largest power of ten below 2^32
+constexpr uint32_t kTen8 = kPowersOfTen[8];
+static_assert(uint64_t{kPowersOfTen[kChunkDigits]} * 10 > UINT32_MAX, "10^10 needs 33 bits");
+
+// n * log10(2) rounded down, or one less: 1233 / 2^12 = 0.3010253... lies just under log10(2) =
+// 0.3010299..., so that it never errs high (the zeros a tiny value begins with rely on that:
+// decimal_text_fixed_bounds), and up to 32 bits it is close enough for DigitCount's guess
+// (DigitGuessHolds).
+constexpr uint32_t kLog10Of2Scaled = 1233;
+constexpr uint32_t kLog10Of2Shift = 12;
+constexpr uint32_t Log10Of2Times(uint32_t n) noexcept {
+  return (n * kLog10Of2Scaled) >> kLog10Of2Shift;
+}
+
+// The most integer digits a finite value of Format has, the largest one's: it lies below
+// 2^(kExponentMax - kBias), and no power of ten lies between them in these formats.
+template <typename Format>
+constexpr uint32_t IntegerDigitsMax() noexcept {
+  return Log10Of2Times(Format::kExponentMax - Format::kBias) + 1;
+}
+static_assert(IntegerDigitsMax<Binary16>() == 5 && IntegerDigitsMax<Binary32>() == 39 &&
+                  IntegerDigitsMax<Binary64>() == 309,
+              "65504, 3.4e38 and 1.8e308");
+
+// Whether every value of `bits` bits (from 2^(bits - 1) up to 2^bits - 1; 0 counts as one bit)
+// has Log10Of2Times(bits) digits or one more, for every bits from 1 to 32: DigitCount's guess
+// and its one comparison.
+constexpr bool DigitGuessHolds() noexcept {
+  for (uint32_t bits = 1; bits <= 32; ++bits) {
+    const uint32_t guess = Log10Of2Times(bits);
+    const uint64_t smallest = uint64_t{1} << (bits - 1), largest = (uint64_t{1} << bits) - 1;
+    uint64_t lower = 1, upper = 1;  // 10^(guess - 1) (1 for guess 0) and 10^(guess + 1)
+    for (uint32_t i = 0; i + 1 < guess; ++i) lower *= 10;
+    for (uint32_t i = 0; i <= guess; ++i) upper *= 10;
+    if (guess > 9 || (guess > 0 && smallest < lower) || largest >= upper) return false;
+  }
+  return true;
+}
+static_assert(DigitGuessHolds(), "a value of b bits has floor(b * log10(2)) digits or one more");
+
+// The number of decimal digits of value (one for 0).
+inline uint32_t DigitCount(uint32_t value) noexcept {
+#if (defined(__GNUC__) || defined(__clang__)) &&                         \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+     defined(__ARM_FEATURE_CLZ))
+  // Where the processor counts leading zeros in one instruction: a number of `bits` bits has
+  // floor(bits * log10(2)) digits or one more (DigitGuessHolds), and one comparison tells which,
+  // without a loop.
+  const uint32_t least = value | 1;  // 0 has one digit, as 1 has
+  const uint32_t bits = 32 - static_cast<uint32_t>(__builtin_clz(least));
+  const uint32_t guess = Log10Of2Times(bits);
+  return guess + (least >= kPowersOfTen[guess] ? 1 : 0);
+#else
+  uint32_t count = 1;
+  while (count < 10 && value >= kPowersOfTen[count]) ++count;
+  return count;
+#endif  // (__GNUC__ || __clang__) && a leading-zero count instruction
+}
+
+// WriteChunk's fixed point: value / 10^8 with 57 bits of fraction, the product of value and
+// ceil(2^57 / 10^8) = (2^57 + e) / 10^8. It exceeds value / 10^8 by value * e / (10^8 * 2^57),
+// and each step, which takes the digit above the point and multiplies what is below by ten,
+// multiplies that excess by ten; after i steps the exact fraction below the point lies at least
+// 10^(i - 8) below one (the value's digits past the i-th make a multiple of 10^(i - 8)). So every
+// digit is exact while value * e < 2^57: for every value below 10^9.
+constexpr uint32_t kChunkPointBits = 57;
+constexpr uint64_t kChunkPoint = uint64_t{1} << kChunkPointBits;
+constexpr uint64_t kChunkScale = (kChunkPoint + kTen8 - 1) / kTen8;  // ceil(2^57 / 10^8)
+static_assert(kChunkScale == 1441151881, "ceil(2^57 / 10^8)");
+static_assert(uint64_t{kPowersOfTen[kChunkDigits] - 1} * (kChunkScale * kTen8 - kChunkPoint) <
+                  kChunkPoint,
+              "every digit of every value below 10^9 exact");
+static_assert(kPowersOfTen[kChunkDigits] - 1 <= UINT64_MAX / kChunkScale &&
+                  kChunkPoint - 1 <= UINT64_MAX / 10,
+              "the product, and ten times what lies below the point, within 64 bits");
+
+// Writes the `count` (at most nine) lowest decimal digits of value, below 10^count, at p, leading
+// zeros included; returns the address after them.
+inline char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
+  // The digits front to back from value / 10^8 in fixed point (kChunkScale): the digit is the
+  // integer part, and ten times what is left gives the next one. Each step waits only on a
+  // multiplication by ten, where a division by ten would wait on a full product. With fewer than
+  // nine digits the first 9 - count are zeros, which leave the fixed-point number as it is but
+  // for the factor ten: it starts there, from value * 10^(9 - count), below 10^9.
+  constexpr uint64_t kMask = kChunkPoint - 1;
+  uint64_t fixed = uint64_t{value * kPowersOfTen[kChunkDigits - count]} * kChunkScale;
+  for (uint32_t i = 0; i < count; ++i, fixed = (fixed & kMask) * 10)
+    p[i] = static_cast<char>('0' + (fixed >> kChunkPointBits));
+  return p + count;
+}
+
+// WriteEight's quotients, each a product by a reciprocal and a shift: x * m >> s is x / d when m =
+// ceil(2^s / d) and x * (m * d - 2^s) < 2^s (the excess, x * (m * d - 2^s) / (d * 2^s), then
+// stays below the 1 / d that separates floor(x / d) from the next integer). A hundredth of a
+// value below 10^4 by 5243 / 2^19, a tenth of one below 100 by 103 / 2^10, each product within its
+// lane (32 and 16 bits), and each quotient within the bits its lane's mask keeps (7 and 4).
+constexpr uint32_t kHundredthScale = 5243, kHundredthShift = 19;
+constexpr uint32_t kTenthScale = 103, kTenthShift = 10;
+constexpr bool ReciprocalExact(uint32_t scale, uint32_t shift, uint32_t divisor,
+                               uint32_t below) noexcept {
+  return scale == ((1u << shift) + divisor - 1) / divisor &&
+         uint64_t{below - 1} * (scale * divisor - (1u << shift)) < (uint64_t{1} << shift);
+}
+static_assert(ReciprocalExact(kHundredthScale, kHundredthShift, 100, 10000) &&
+                  uint64_t{9999} * kHundredthScale <= UINT32_MAX && 9999 / 100 < (1u << 7),
+              "a hundredth of every value below 10^4, in a 32-bit lane");
+static_assert(ReciprocalExact(kTenthScale, kTenthShift, 10, 100) &&
+                  99 * kTenthScale <= UINT16_MAX && 99 / 10 < (1u << 4),
+              "a tenth of every value below 100, in a 16-bit lane");
+
+// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
+// address after them. All eight at once in the lanes of one 64-bit number: two halves of four
+// digits in 32-bit lanes, each split into two of two digits in 16-bit lanes, each of those into
+// two digits in bytes, each quotient a product by a reciprocal that is exact in its range and
+// that carries nothing into the next lane (decimal_text_fixed_bounds runs it on every value).
+// The bytes go out in the digits' order, which compilers store as one word where the byte order
+// allows.
+inline char* WriteEight(uint32_t value, char* p) noexcept {
+  const uint32_t high = value / 10000;
+  const uint64_t quarters = high | (uint64_t{value - high * 10000} << 32);
+  const uint64_t hundreds = ((quarters * kHundredthScale) >> kHundredthShift) & 0x0000007F0000007Fu;
+  const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
+  const uint64_t tens = ((pairs * kTenthScale) >> kTenthShift) & 0x000F000F000F000Fu;
+  const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
+  for (uint32_t i = 0; i < 8; ++i) p[i] = static_cast<char>(digits >> (8 * i));
+  return p + 8;
+}
+
+}  // namespace
+}  // namespace decimal_text
+
+#endif
