@@ -35,10 +35,12 @@
 #endif  // __OPTIMIZE_SIZE__ && not the x64 calling convention of Windows
 #endif  // DECIMAL_TEXT_FIXED_METHOD
 
-#if DECIMAL_TEXT_FIXED_METHOD == 1
+#if DECIMAL_TEXT_FIXED_METHOD == 0
+#include "float_fixed_compact.h"
+#elif DECIMAL_TEXT_FIXED_METHOD == 1
 #include "float_fixed_fast.h"
 #else
-#include "float_fixed_compact.h"
+#error "DECIMAL_TEXT_FIXED_METHOD is 0 (the compact method) or 1 (the fast method)"
 #endif  // DECIMAL_TEXT_FIXED_METHOD
 
 namespace decimal_text {
