@@ -262,12 +262,12 @@ def check(args):
     identity = ('compiler', 'target', 'headers')
     other = [key for key in identity if values(present, key) != values(lines, key)]
     if other:
-        print(f'The sources of "{args.sweep}" are the ones its full sweep checked, but that sweep '
-              f'checked the code of another compiler than this tree\'s, so it says nothing of this '
-              f'tree\'s code:')
+        # The differences first: scripts/test shows the last lines of a skipped test's output.
         for key in other:
             print(f'  {key} swept: {one(lines, key, args.record)}\n'
                   f'  {key} here:  {one(present, key, "this tree")}')
+        print(f'The sources of "{args.sweep}" are the ones its full sweep checked, but that sweep '
+              f'checked the code of another compiler (above), so it says nothing of this tree\'s.')
         print(f'To sweep this compiler\'s code in full: '
               f"ctest --test-dir {args.build_dir} -R '^{args.test}$' (it writes the record of "
               f'this compiler: commit it only as the record of the release\'s compiler).')
