@@ -14,7 +14,6 @@ record; is skipped for another compiler; passes a change of comments alone).
 import argparse
 import json
 import os
-import re
 import shlex
 import shutil
 import subprocess
@@ -91,28 +90,14 @@ def copy_of(args, name, change=None):
 
 
 def planted(args):
-    """A change of one byte in the main source of the first object, at a line that gives the
-    translation unit tokens: a digit that begins a number, one more (0 to 1, ..., 9 to 0)."""
-    words, directory, main = record.compile_entries(args.build_dir, args.objects.split(';'))[0]
-    text = record.preprocessed(words, directory)
-    _, _, lines, _ = record.split_text(text, args.source_dir, directory)
+    """A change of the main source of the first object that changes both its tokens and its code
+    and still compiles: one more routine at its end, declared first (warnings stay clean)."""
+    _, _, main = record.compile_entries(args.build_dir, args.objects.split(';'))[0]
     relative = os.path.relpath(os.path.realpath(main), os.path.realpath(args.source_dir))
-    numbers = lines[relative]
-    numbers = numbers[len(numbers) // 2:] + numbers[:len(numbers) // 2]
+    routine = 'extern "C" int RecordTestPlanted();\nextern "C" int RecordTestPlanted() { return 1; }\n'
 
     def change(name, text):
-        if name != relative:
-            return None
-        source = text.split('\n')
-        for number in numbers:
-            code = source[number - 1].split('//')[0]
-            digit = re.search(r'(?<![\w.])[0-9]', code)
-            if digit:
-                at = digit.start()
-                line = source[number - 1]
-                source[number - 1] = line[:at] + str((int(line[at]) + 1) % 10) + line[at + 1:]
-                return '\n'.join(source)
-        raise AssertionError(f'no number on a line of {relative} that gives tokens')
+        return text + routine if name == relative else None
     return relative, change
 
 
