@@ -4,8 +4,10 @@
 # this project, checks that the prefix holds the consumer's program and nothing of the library, and
 # runs it: cmake -DSETTINGS=FILE -P run.cmake
 # FILE (testfloat_project_test in tests/CMakeLists.txt) sets WAY and LIBRARY_ONLY besides the
-# common settings. FetchContent clones the repository of these sources at its current commit: what
-# is committed, not what is only in the working tree.
+# common settings, and SHARED and VERSION for a consumer that builds it shared (natively on Linux:
+# the program installed with the shared library beside it, and run from there). FetchContent
+# clones the repository of these sources at its current commit: what is committed, not what is
+# only in the working tree.
 include(${SETTINGS})
 include(${CMAKE_CURRENT_LIST_DIR}/../steps.cmake)
 
@@ -29,6 +31,9 @@ if(WAY STREQUAL "FetchContent")
 else()
   set(way_args -DDECIMAL_TEXT_SOURCE=${SOURCE_ROOT})
 endif()
+if(SHARED)
+  list(APPEND way_args -DBUILD_SHARED_LIBS=ON)
+endif()
 run("configuring the consumer" ${CMAKE_COMMAND} -S ${CMAKE_CURRENT_LIST_DIR} -B ${build}
     ${CONFIGURE_ARGS} -DWAY=${WAY} -DLIBRARY_ONLY=${LIBRARY_ONLY} ${way_args})
 # The default build: the library and the consumer's program, nothing of the library's project.
@@ -37,6 +42,11 @@ run("installing the consumer" ${CMAKE_COMMAND} --install ${build} --prefix ${pre
     ${config_args})
 if(LIBRARY_ONLY)
   expect_files(${prefix})
+elseif(SHARED)
+  # The shared library with the program, and no more of it: its run-time name and file.
+  expect_files(${prefix} bin/subproject_c lib/libdecimal_text.so.1
+               lib/libdecimal_text.so.${VERSION})
+  run_program(${prefix}/bin/subproject_c "${EXPECTED_OUTPUT}")
 else()
   expect_files(${prefix} bin/subproject_c${EXECUTABLE_SUFFIX})
   run_program(${prefix}/bin/subproject_c${EXECUTABLE_SUFFIX} "${EXPECTED_OUTPUT}")
