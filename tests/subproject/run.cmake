@@ -16,15 +16,27 @@ set(prefix ${WORK_DIR}/prefix)
 file(REMOVE_RECURSE ${build} ${prefix})
 
 if(WAY STREQUAL "FetchContent")
-  find_package(Git REQUIRED)
-  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_ROOT} rev-parse HEAD
-                  RESULT_VARIABLE result OUTPUT_VARIABLE commit ERROR_VARIABLE why
+  # The test is skipped (tests/CMakeLists.txt: SKIP_REGULAR_EXPRESSION) on sources that are no
+  # git clone of their own (a source archive unpacked, or a copy inside another repository), or
+  # one that git will not read.
+  find_package(Git)
+  if(NOT GIT_FOUND)
+    message(FATAL_ERROR "no git repository to clone in ${SOURCE_ROOT}: no git installed")
+  endif()
+  execute_process(COMMAND ${GIT_EXECUTABLE} -C ${SOURCE_ROOT} rev-parse --show-toplevel HEAD
+                  RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE why
                   OUTPUT_STRIP_TRAILING_WHITESPACE)
   if(NOT result EQUAL 0)
-    # The test is skipped (tests/CMakeLists.txt: SKIP_REGULAR_EXPRESSION) on sources that are no
-    # git repository, or one that git will not read.
     message(FATAL_ERROR "no git repository to clone in ${SOURCE_ROOT}: ${why}")
   endif()
+  string(REPLACE "\n" ";" output "${output}")
+  list(GET output 0 top)
+  file(REAL_PATH "${SOURCE_ROOT}" source)
+  file(REAL_PATH "${top}" top)
+  if(NOT top STREQUAL source)
+    message(FATAL_ERROR "no git repository to clone in ${SOURCE_ROOT}: it lies inside ${top}")
+  endif()
+  list(GET output 1 commit)
   # Only the clone, never a package installed on this machine.
   set(way_args -DDECIMAL_TEXT_GIT=${SOURCE_ROOT} -DDECIMAL_TEXT_TAG=${commit}
                -DFETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER)
