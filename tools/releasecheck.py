@@ -11,8 +11,9 @@
       for each source file of format/), the CMake package and the .pc. Every directory is 0755,
       every file 0644 (0755 for the source tree's executables), every entry root's, and with
       --epoch every time T.
-  releasecheck.py FILE... --git ... (the same options)
-      the same checks of those files alone (a planted fault's test).
+  releasecheck.py FILE... --git ... (the same options; without --commit, against the files of
+                  the directory ROOT as they are, for a source archive's check a commit is needed)
+      the same checks of those files alone (tests/deb's of its packages, a planted fault's test).
   releasecheck.py --same DIR1 DIR2 --objdump LLVM_OBJDUMP
       DIR1 and DIR2 hold the same files, byte for byte, but for the names that clang-cl gives the
       library's internal routines from a hash of the sources' path: two Windows archives built at
@@ -133,23 +134,31 @@ def deb_parts(path):
 # ---- What the files must hold ------------------------------------------------------------------
 
 class Sources:
-    """The committed tree: {path: (mode, blob id)}, and the header's routines' source files."""
+    """The sources the files are made from: with a commit, the committed tree ({path: (mode, blob
+    id)}, git ls-tree); without one, the files of the directory as they are (a build's own check
+    of what it packed). And the library's source files, format/*.cpp."""
 
     def __init__(self, root, commit):
-        listing = subprocess.run(["git", "-C", root, "ls-tree", "-r", "-z", commit], check=True,
-                                 stdout=subprocess.PIPE).stdout
-        self.files = {}
-        for record in listing.split(b"\0"):
-            if record:
-                meta, path = record.split(b"\t", 1)
-                mode, _, blob = meta.decode().split()
-                self.files[path.decode()] = (mode, blob)
-        self.root, self.commit = root, commit
-        self.library_sources = sorted(os.path.basename(path) for path in self.files
-                                      if re.fullmatch(r"format/[^/]+\.cpp", path))
+        self.root, self.commit, self.files = root, commit, {}
+        if commit:
+            listing = subprocess.run(["git", "-C", root, "ls-tree", "-r", "-z", commit],
+                                     check=True, stdout=subprocess.PIPE).stdout
+            for record in listing.split(b"\0"):
+                if record:
+                    meta, path = record.split(b"\t", 1)
+                    mode, _, blob = meta.decode().split()
+                    self.files[path.decode()] = (mode, blob)
+            names = [path for path in self.files if re.fullmatch(r"format/[^/]+\.cpp", path)]
+        else:
+            names = [f"format/{name}" for name in os.listdir(os.path.join(root, "format"))
+                     if name.endswith(".cpp")]
+        self.library_sources = sorted(os.path.basename(path) for path in names)
 
     def same_as(self, path, data):
-        """data is the committed file's content (compared by git's blob id)."""
+        """data is the file's content (committed: compared by git's blob id)."""
+        if not self.commit:
+            with open(os.path.join(self.root, path), "rb") as source:
+                return source.read() == data
         blob = hashlib.sha1(b"blob %d\0" % len(data) + data).hexdigest()
         return self.files.get(path, (None, None))[1] == blob
 
@@ -221,6 +230,8 @@ def check_committed(name, files, sources, pairs):
 
 def check_source(path, args, sources):
     name = os.path.basename(path)
+    if not sources.commit:
+        raise ReleaseError(f"{name}: a source archive is checked against a commit (--commit)")
     top = name[:-len(".tar.gz")]
     with open(path, "rb") as source:
         entries = strip_top(tar_entries(source.read(), name), top, name)

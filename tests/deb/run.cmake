@@ -2,7 +2,8 @@
 # The Debian packages as scripts/package makes them: a library-only tree of these sources
 # configured with cmake/debian.cmake and this build's settings, packed by cpack into
 # libdecimal-text1 and libdecimal-text-dev. Each must have its fields (dpkg-deb --info), exactly
-# its files, directories 0755 and files 0644 of root's (--contents), and pass lintian (no error or
+# its files, directories 0755 and files 0644 of root's (tools/releasecheck.py, which scripts/package
+# runs on every release file), and pass lintian (no error or
 # warning, and no other tag than LINTIAN_ALLOWED); the shared library exports the header's
 # routines, needs nothing and has no undefined symbol (and on x86 the CET property note). Then
 # both are installed with dpkg into a scratch root with a database of its own, and the consumer
@@ -12,9 +13,9 @@
 # directory, and install beside the first (Multi-Arch: same).
 #   cmake -DSETTINGS=FILE -P run.cmake
 # FILE: testfloat_project_test in tests/CMakeLists.txt, with DPKG, DPKG_DEB, LINTIAN,
-# LINTIAN_ALLOWED (tags, comma-separated), READELF, NM, MAKE, PKG_CONFIG, C_COMPILER, LINKER_FLAGS,
-# VERSION, ARCH and MULTIARCH (this build's Debian architecture and its directory), CROSS_TRIPLE,
-# CROSS_ARCH and CROSS_MULTIARCH.
+# LINTIAN_ALLOWED (tags, comma-separated), READELF, NM, PYTHON, MAKE, PKG_CONFIG, C_COMPILER,
+# LINKER_FLAGS, VERSION, ARCH and MULTIARCH (this build's Debian architecture and its directory),
+# CROSS_TRIPLE, CROSS_ARCH and CROSS_MULTIARCH.
 cmake_policy(VERSION 3.25)
 include(${SETTINGS})
 include(${CMAKE_CURRENT_LIST_DIR}/../steps.cmake)
@@ -62,21 +63,12 @@ function(dpkg_deb var)
   set(${var} "${output}" PARENT_SCOPE)
 endfunction()
 
-# check_package DEB NAME ARCH MULTIARCH FIELD... -- FILE...: the package's file name, its control
-# fields (each FIELD a whole line; and no Depends but those given), and exactly those files (a
-# link as "FILE -> TARGET"), everything root's, each directory 0755 and each file 0644.
-function(check_package deb name arch multiarch)
+# check_package DEB NAME FIELD...: the package's control fields, each FIELD a whole line, a
+# maintainer with an address, no Depends but those given, and no maintainer script.
+function(check_package deb name)
   get_filename_component(file_name ${deb} NAME)
-  if(NOT file_name STREQUAL "${name}_${VERSION}_${arch}.deb")
-    message(FATAL_ERROR "the package ${file_name} is not ${name}_${VERSION}_${arch}.deb")
-  endif()
-  list(FIND ARGN -- split)
-  list(SUBLIST ARGN 0 ${split} fields)
-  math(EXPR split "${split} + 1")
-  list(SUBLIST ARGN ${split} -1 expected)
   dpkg_deb(info --info ${deb})
-  foreach(field "Package: ${name}" "Version: ${VERSION}" "Architecture: ${arch}"
-                "Multi-Arch: same" "Priority: optional" "Source: decimal-text" ${fields})
+  foreach(field "Package: ${name}" "Priority: optional" "Source: decimal-text" ${ARGN})
     string(FIND "${info}" "\n ${field}\n" at)
     if(at EQUAL -1)
       message(FATAL_ERROR "dpkg-deb --info says no \"${field}\" of ${file_name}:\n${info}")
@@ -86,7 +78,7 @@ function(check_package deb name arch multiarch)
     message(FATAL_ERROR "${file_name} has no maintainer with an address:\n${info}")
   endif()
   if(info MATCHES "\n (Pre-)?Depends: ([^\n]*)")
-    if(NOT "Depends: ${CMAKE_MATCH_2}" IN_LIST fields)
+    if(NOT "Depends: ${CMAKE_MATCH_2}" IN_LIST ARGN)
       message(FATAL_ERROR "${file_name} depends on ${CMAKE_MATCH_2}")
     endif()
   endif()
@@ -94,56 +86,21 @@ function(check_package deb name arch multiarch)
   if(info MATCHES " (preinst|postinst|prerm|postrm) ")
     message(FATAL_ERROR "${file_name} has a maintainer script, ${CMAKE_MATCH_1}:\n${info}")
   endif()
-  dpkg_deb(contents --contents ${deb})
-  string(REGEX REPLACE "\n$" "" contents "${contents}")
-  string(REPLACE "\n" ";" lines "${contents}")
-  set(listed)
-  foreach(line IN LISTS lines)
-    set(kind "(drwxr-xr-x|-rw-r--r--|lrwxrwxrwx)")
-    if(NOT line MATCHES "^${kind} root/root +[0-9]+ [-0-9]+ [:0-9]+ \\./(.*)$")
-      message(FATAL_ERROR "${file_name} holds what is not a directory 0755, a file 0644 or a link, "
-                          "all root's: ${line}")
-    endif()
-    set(path "${CMAKE_MATCH_2}")
-    if(NOT CMAKE_MATCH_1 MATCHES "^d")
-      list(APPEND listed "${path}")
-    endif()
-  endforeach()
-  list(TRANSFORM expected REPLACE "MULTIARCH" "${multiarch}")
-  list(SORT listed)
-  list(SORT expected)
-  if(NOT listed STREQUAL expected)
-    string(REPLACE ";" "\n  " listed "${listed}")
-    string(REPLACE ";" "\n  " expected "${expected}")
-    message(FATAL_ERROR "${file_name} holds:\n  ${listed}\nexpected:\n  ${expected}")
-  endif()
 endfunction()
 
-# check_packages DEBS ARCH MULTIARCH: both packages of one architecture.
-string(TOLOWER "${CONFIG}" config)
-if(NOT config)
-  set(config noconfig)
-endif()
+# check_packages DEBS ARCH MULTIARCH: both packages of one architecture: their names, versions,
+# architecture and Multi-Arch field, and exactly their files with their modes, the header as in
+# these sources (tools/releasecheck.py); their other fields, and the run-time package's shlibs
+# and triggers.
 function(check_packages debs arch multiarch)
+  run("tools/releasecheck.py (${arch})" ${PYTHON} ${SOURCE_ROOT}/tools/releasecheck.py ${debs}
+      --git ${SOURCE_ROOT} --version ${VERSION} --package-version ${VERSION} --deb-arch ${arch}
+      --multiarch ${multiarch})
   list(GET debs 0 runtime)
   list(GET debs 1 development)
-  set(lib usr/lib/MULTIARCH)
-  set(runtime_doc usr/share/doc/libdecimal-text1)
-  set(dev_doc usr/share/doc/libdecimal-text-dev)
-  check_package(${runtime} libdecimal-text1 ${arch} ${multiarch} "Section: libs" --
-                ${lib}/libdecimal_text.so.${VERSION}
-                "${lib}/libdecimal_text.so.1 -> libdecimal_text.so.${VERSION}"
-                ${runtime_doc}/copyright ${runtime_doc}/changelog.gz
-                usr/share/lintian/overrides/libdecimal-text1)
-  check_package(${development} libdecimal-text-dev ${arch} ${multiarch} "Section: libdevel"
-                "Depends: libdecimal-text1 (= ${VERSION})" --
-                usr/include/decimal_text.h ${lib}/libdecimal_text.a
-                "${lib}/libdecimal_text.so -> libdecimal_text.so.1"
-                ${lib}/cmake/DecimalText/DecimalTextConfig.cmake
-                ${lib}/cmake/DecimalText/DecimalTextConfigVersion.cmake
-                ${lib}/cmake/DecimalText/DecimalTextTargets.cmake
-                ${lib}/cmake/DecimalText/DecimalTextTargets-${config}.cmake
-                ${lib}/pkgconfig/decimal_text.pc ${dev_doc}/copyright ${dev_doc}/changelog.gz)
+  check_package(${runtime} libdecimal-text1 "Section: libs")
+  check_package(${development} libdecimal-text-dev "Section: libdevel"
+                "Depends: libdecimal-text1 (= ${VERSION})")
   dpkg_deb(shlibs --info ${runtime} shlibs)
   if(NOT shlibs STREQUAL "libdecimal_text 1 libdecimal-text1 (>= ${VERSION})\n")
     message(FATAL_ERROR "the run-time package's shlibs file says \"${shlibs}\"")
