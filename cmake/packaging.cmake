@@ -24,7 +24,7 @@ set(CPACK_PACKAGE_VENDOR "the DecimalText authors")
 set(DECIMAL_TEXT_MAINTAINER "the DecimalText authors <decimal-text@example.org>" CACHE STRING
     "Who maintains the packages, with an address: the Debian packages' Maintainer")
 set(CPACK_PACKAGE_CONTACT ${DECIMAL_TEXT_MAINTAINER})
-set(summary "Decimal text of integers and single-precision values, for C and C++")
+set(summary "Decimal text of integers and floating-point values, for C and C++")
 set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 # The target in the binary archive's name: Linux-x86_64, Windows-x86, Windows-x64 ...
 if(WIN32)
@@ -95,7 +95,7 @@ set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME ${development_package})
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 # Each package's summary is the first line of its description (none of CPack's summary before it).
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
-set(about "The routines of decimal_text.h write integers and single-precision values as
+set(about "The routines of decimal_text.h write integers and floating-point values as
 decimal text into the caller's buffer: the same digits from every compiler and
 processor, fixed notation exactly as glibc's printf rounds, no allocation, and
 the floating-point environment left as it was found. The library needs no other
