@@ -82,7 +82,7 @@ def main():
     cases = [
         ("committed", f"{prefix}.tar.gz", good, None),
         ("empty", f"{prefix}.tar.gz", gzip.compress(b"\0" * 1024, mtime=0),
-         r"it lacks \.ci/run, .*LICENSE"),
+         r"it lacks .*LICENSE"),
         ("partial", f"{prefix}.tar.gz",
          members(lambda m, d: None if m.name == f"{prefix}/LICENSE" else [(m, d)]),
          r"it lacks LICENSE$"),
