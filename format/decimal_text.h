@@ -1,15 +1,16 @@
 /* SPDX-License-Identifier: BSL-1.0 */
-/* Decimal text of unsigned integers and of non-negative single-precision values, written into
-   caller-owned buffers. Freestanding: no C run-time, no heap, no platform calls.
+/* Decimal text of unsigned integers and of single-precision values, written into caller-owned
+   buffers. Freestanding: no C run-time, no heap, no platform calls.
 
    Thread safety: every routine is thread safe and reentrant. The library keeps no state: a call
    reads nothing but its arguments, writes nothing but the caller's buffer, takes no lock and
    allocates nothing, so calls on any number of threads, or from a signal handler that interrupts
    one, need no coordination (unless they share a buffer).
 
-   Buffers: a call writes at most DECIMAL_TEXT_UINT_MAX_BYTES (UIntToText) or
-   DECIMAL_TEXT_FLOAT_MAX_BYTES (FloatToText) bytes from dest on, the terminator included, and
-   nothing past its terminator. No routine takes or checks a length: the caller supplies the room.
+   Buffers: a call writes nothing past its terminator. UIntToText and FloatToText take no length:
+   they write at most DECIMAL_TEXT_UINT_MAX_BYTES and DECIMAL_TEXT_FLOAT_MAX_BYTES bytes from dest
+   on, the terminator included, and the caller supplies that room. The fixed-notation routines
+   (FloatToFixed, FloatBitsToFixed) take the buffer's capacity and never write at or past its end.
 
    Languages and compilers: this header is C99 or C++ of any standard, and needs only <stdint.h>.
    The library's sources are C++17 and use __builtin_bit_cast: GCC 11, Clang 9 or Microsoft's cl
@@ -17,6 +18,16 @@
    library needs no run-time library, C or C++, and a C program links it with the C compiler's
    driver. MSVC-style compilers refer to _fltused from every object that uses floating point: a
    program linked without the C run-time, which defines it, must define it itself.
+
+   Switches of the library's own build (-D when it is compiled; its callers need none):
+     DECIMAL_TEXT_FIXED_METHOD     the fixed-notation routines' method: 0, the compact one, the
+                                   smallest code; 1, the fast one. Both write the same text.
+                                   Default: compact where the build optimises for size (but for
+                                   64-bit x86 Windows, whose calling convention would take its
+                                   stack over 256 bytes), fast otherwise.
+     DECIMAL_TEXT_FIXED_BITS_ONLY  defined: FloatToFixed is left out and FloatBitsToFixed stays,
+                                   for builds with no floating-point registers
+                                   (-mgeneral-regs-only, soft-float kernels).
 
    The floating-point environment: a call leaves it exactly as it found it and never traps. No
    control bit changes (rounding mode, x87 precision, exception masks, flush-to-zero and

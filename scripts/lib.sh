@@ -28,6 +28,7 @@ declare -A PACKAGES=(
   [bench-x87]="libbenchmark-dev:i386 libfmt-dev:i386"
   [lint]="shellcheck"
   [cortex-m0]="gcc-arm-none-eabi"  # FloatToFixed's size on a Cortex-M0, linked with its libgcc
+  [deb]="dpkg-dev lintian"  # the Debian packages: flags, architectures, and lintian's checks
 )
 
 # ensure_preset_packages PRESET...: ensure_packages for the groups that building and testing
@@ -37,6 +38,7 @@ ensure_preset_packages() {
   for preset; do
     case $preset in
       host | host-sanitize) groups+=(build bench cortex-m0) ;;
+      host-package) groups+=(build deb x87) ;;  # x87: its Debian test packs an i386 build too
       host-clang) groups+=(build clang bench cortex-m0) ;;
       host-x87 | host-x87-sanitize | host-x87-method) groups+=(build x87) ;;
       host-x87-clang) groups+=(build x87 clang) ;;

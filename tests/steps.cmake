@@ -60,3 +60,35 @@ set(config_args)
 if(CONFIG)
   set(config_args --config ${CONFIG})
 endif()
+
+# header_routines VAR HEADER: in VAR the names of the routines HEADER declares for export
+# (DECIMAL_TEXT_API), sorted: what a shared library must export, and nothing else.
+function(header_routines var header)
+  file(STRINGS ${header} declarations REGEX "^DECIMAL_TEXT_API ")
+  set(routines)
+  foreach(declaration IN LISTS declarations)
+    if(NOT declaration MATCHES "^DECIMAL_TEXT_API [^(]*[ *]([A-Za-z_][A-Za-z0-9_]*)\\(")
+      message(FATAL_ERROR "${header}: no routine's name in \"${declaration}\"")
+    endif()
+    list(APPEND routines ${CMAKE_MATCH_1})
+  endforeach()
+  list(SORT routines)
+  set(${var} ${routines} PARENT_SCOPE)
+endfunction()
+
+# expect_needed PROGRAM NEEDS: the program needs the shared library (NEEDS true), or does not (it
+# has the static one in it), by its dynamic section (READELF).
+function(expect_needed program needs)
+  execute_process(COMMAND ${READELF} --dynamic ${program} OUTPUT_VARIABLE dynamic
+                  COMMAND_ERROR_IS_FATAL ANY)
+  set(found FALSE)
+  if(dynamic MATCHES "\\(NEEDED\\)[^\n]*\\[libdecimal_textd?\\.so")
+    set(found TRUE)
+  endif()
+  if(NOT found STREQUAL needs)
+    if(needs)
+      message(FATAL_ERROR "${program} does not need the shared library:\n${dynamic}")
+    endif()
+    message(FATAL_ERROR "${program} needs the shared library, not the static one:\n${dynamic}")
+  endif()
+endfunction()

@@ -11,7 +11,8 @@ lists; the C compiler's and pkg-config's command lines build app.c against it; t
 is configured and built with the page's commands; the add_subdirectory and FetchContent lines are
 each put into a project of their own, with this source tree as third_party/decimal-text, and, for
 FetchContent, a clone of its committed state that has the page's tag, which must be v and the
-header's version. A block of any other kind fails the run,
+header's version (skipped, with exit code 77, where the sources are no git clone). A block of
+any other kind fails the run,
 so that a new example is run too; the preset commands and the cross build are those that
 scripts/test and decimal_text_consumer run. Natively on Linux, with the host's cc, cmake, make
 and pkg-config.
@@ -27,6 +28,7 @@ EXPECTED_README = "3.69\n4294967295: 10 digits, 10^9 = 1000000000\n-0.667\n"
 EXPECTED_FIXED = ("-9.99 -10.00 -9.99 -10.00\n0." + "0" * 44 + "1401298464324817070923729583289916"
                   "13128026194187651577175706828388979108268586060148663818836212158203125\n")
 URL = "https://example.org/decimal-text.git"
+SKIPPED = 77  # the test's SKIP_RETURN_CODE
 # Blocks that other tests run: the presets' build and install (scripts/test), and a mingw-w64
 # cross build against an installed package (decimal_text_consumer in the mingw presets).
 RUN_ELSEWHERE = ("cmake --preset ", "cmake -S app -B build/app-mingw ")
@@ -186,6 +188,11 @@ def main():
         raise SnippetError(f"the FetchContent example's tag is {tag}, not v{version(source_root)}")
     if URL not in kinds["FetchContent"]:
         raise SnippetError(f"the FetchContent example's repository is not {URL}")
+    why = not_a_clone(source_root)
+    if why:
+        # CTest's SKIP_RETURN_CODE: every other example passed, this one could not run.
+        print(f"docs/library.md: every example built and ran but FetchContent's, skipped: {why}")
+        sys.exit(SKIPPED)
     repository = os.path.join(work, "decimal-text.git")
     run(["git", "clone", "--quiet", "--bare", "--no-tags", source_root, repository], work)
     run(["git", "-C", repository, "tag", tag, "HEAD"], work)
@@ -193,6 +200,20 @@ def main():
     # Only the clone, never a package installed on this machine.
     build_project(fetch, "-DFETCHCONTENT_TRY_FIND_PACKAGE_MODE=NEVER")
     print("docs/library.md: every example built and ran")
+
+
+def not_a_clone(source_root):
+    """Why the sources are no git clone of their own to fetch from (a source archive unpacked, or
+    a copy inside another repository), or None."""
+    if not shutil.which("git"):
+        return "no git installed"
+    result = subprocess.run(["git", "-C", source_root, "rev-parse", "--show-toplevel"], text=True,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    if result.returncode != 0:
+        return f"{source_root} is no git clone ({result.stdout.strip()})"
+    if os.path.realpath(result.stdout.strip()) != os.path.realpath(source_root):
+        return f"{source_root} lies inside the git repository {result.stdout.strip()}"
+    return None
 
 
 if __name__ == "__main__":

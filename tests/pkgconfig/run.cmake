@@ -3,8 +3,11 @@
 # builds and runs the C programs of tests/pkgconfig/Makefile against it with make and the flags
 # pkg-config gives for decimal_text, whose version must be the header's:
 #   cmake -DSETTINGS=FILE -P run.cmake
-# FILE sets MAKE, PKG_CONFIG, C_COMPILER, LINKER_FLAGS and EXPECTED_OUTPUT, and BUILD_DIR, WORK_DIR, CONFIG or
-# PREFIX (a shared library's prefix: its programs run with it on the library path).
+# FILE sets MAKE, PKG_CONFIG, READELF, C_COMPILER, LINKER_FLAGS and EXPECTED_OUTPUT, and BUILD_DIR,
+# WORK_DIR, CONFIG or PREFIX (a shared library's prefix: its programs run with it on the library
+# path); SYSROOT, where PREFIX is a root's /usr (pkg-config then gives that root's paths);
+# STATIC, to link the static library where the shared one is there too. A program linked with a
+# shared library must need it, one linked statically must not.
 include(${SETTINGS})
 include(${CMAKE_CURRENT_LIST_DIR}/../steps.cmake)
 
@@ -24,6 +27,9 @@ get_filename_component(pc_dir ${pc_file} DIRECTORY)
 set(ENV{PKG_CONFIG_PATH} ${pc_dir})
 # pkg-config's own system paths stay out of it, so that only this package can be found.
 set(ENV{PKG_CONFIG_LIBDIR} ${pc_dir})
+if(SYSROOT)
+  set(ENV{PKG_CONFIG_SYSROOT_DIR} ${SYSROOT})
+endif()
 
 file(STRINGS ${SOURCE_ROOT}/format/decimal_text.h defines REGEX "#define DECIMAL_TEXT_VERSION_")
 string(REGEX REPLACE "[^;]*VERSION_[A-Z]+ +([0-9]+)" "\\1" version "${defines}")
@@ -34,13 +40,22 @@ if(NOT modversion STREQUAL version)
   message(FATAL_ERROR "pkg-config gives version ${modversion}, the header ${version}")
 endif()
 
+set(static)
+if(STATIC)
+  set(static STATIC=1)
+endif()
 run("make" ${MAKE} -f ${CMAKE_CURRENT_LIST_DIR}/Makefile OUT=${out} CC=${C_COMPILER}
-    PKG_CONFIG=${PKG_CONFIG} "LDFLAGS=${LINKER_FLAGS}")
+    PKG_CONFIG=${PKG_CONFIG} "LDFLAGS=${LINKER_FLAGS}" ${static})
 file(GLOB libraries ${PREFIX}/*/libdecimal_text.so ${PREFIX}/*/*/libdecimal_text.so)
+set(needs_library FALSE)
 if(libraries)
   get_filename_component(library_dir ${libraries} DIRECTORY)
   set(ENV{LD_LIBRARY_PATH} ${library_dir})
+  if(NOT STATIC)
+    set(needs_library TRUE)
+  endif()
 endif()
 foreach(program consumer clash)
+  expect_needed(${out}/${program} ${needs_library})
   run_program(${out}/${program} "${EXPECTED_OUTPUT}")
 endforeach()

@@ -34,7 +34,7 @@ foreach(line IN LISTS lines)
   endif()
 endforeach()
 list(SORT exported)
-set(routines FloatBitsToFixed FloatToFixed FloatToText IntPow UIntToText)  # the header's
+header_routines(routines ${SOURCE_ROOT}/format/decimal_text.h)
 if(NOT exported STREQUAL routines)
   message(FATAL_ERROR "${library} exports \"${exported}\", not exactly the header's routines")
 endif()
