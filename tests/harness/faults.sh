@@ -9,15 +9,35 @@
 #   other-root     a process of another root directory (a chroot) with a run's variable:
 #                  processes_with leaves it out, so that stop_wine and the watch of checked-run
 #                  leave it alone; skipped (77) where chroot is not permitted
+#   ctest-term, ctest-kill, ctest-hup, ctest-timeout
+#                  CTest ended by that signal, or ending the test at its TIMEOUT, while a test
+#                  defined as the tree's are (cmake/guard.cmake) runs: its cleanup runs, and nothing
+#                  of it is left
 set -uo pipefail
 case=$1
 dir=$(realpath -m "$2")
 root=$(cd "$(dirname "$0")/../.." && pwd)
+# shellcheck source=../../scripts/lib.sh
+source "$root/scripts/lib.sh"
 rm -rf "$dir"
 mkdir -p "$dir"
 fail() {
   echo "FAIL $case: $*"
   exit 1
+}
+# marked: the processes that inherited the mark (mark=NAME=VALUE) in their environment.
+mark=TESTFLOAT_HARNESS_MARK=$$-$RANDOM
+marked() {
+  processes_with "$mark"
+}
+# wait_until SECONDS COMMAND...: true once COMMAND is, polled, within SECONDS.
+wait_until() {
+  local ticks=$(($1 * 10))
+  shift
+  until "$@"; do
+    [ $((ticks -= 1)) -gt 0 ] || return 1
+    sleep 0.1
+  done
 }
 
 case $case in
@@ -108,7 +128,50 @@ STUB
     kill "$own" "$other"
     [ "$found" = "$own" ] || fail "processes_with listed \"${found//$'\n'/ }\", not $own alone"
     ;;
-  *) echo "usage: faults.sh own-log|second-signal|conflict|no-wm|other-root DIR" >&2; exit 2 ;;
+  ctest-term | ctest-kill | ctest-hup | ctest-timeout)
+    # One test, as the tree's are defined, that has a child in its process group and one in a
+    # session of its own that only its cleanup ends, as a Wine server; the cleanup takes a second.
+    mkdir "$dir/project"
+    cat >"$dir/project/test.sh" <<'SCRIPT'
+setsid sleep 300 &
+detached=$!
+trap 'kill "$detached"; sleep 1; touch "$1/cleaned"; exit 143' TERM
+sleep 300 &
+touch "$1/started"
+wait
+SCRIPT
+    cat >"$dir/project/CMakeLists.txt" <<'PROJECT'
+cmake_minimum_required(VERSION 3.25)
+project(guarded NONE)
+include(${ROOT}/cmake/guard.cmake)
+enable_testing()
+testfloat_test(NAME guarded COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/test.sh ${DIR})
+set_tests_properties(guarded PROPERTIES TIMEOUT ${TIMEOUT})
+PROJECT
+    signal=${case#ctest-} timeout=120
+    [ "$signal" != timeout ] || timeout=2
+    cmake -S "$dir/project" -B "$dir/tree" -DROOT="$root" -DDIR="$dir" -DTIMEOUT=$timeout \
+      >"$dir/out" 2>&1 || fail "the project does not configure: $(cat "$dir/out")"
+    env "$mark" setsid ctest --test-dir "$dir/tree" >"$dir/out" 2>&1 &
+    ctest=$!
+    wait_until 10 test -e "$dir/started" || fail "the test did not start: $(cat "$dir/out")"
+    [ "$signal" = timeout ] || kill -"${signal^^}" "$ctest"
+    # The test's cleanup runs, and then nothing of it is left (ctest itself included).
+    if ! wait_until 20 eval '[ -e "$dir/cleaned" ] && [ -z "$(marked)" ]'; then
+      cleaned=no
+      [ ! -e "$dir/cleaned" ] || cleaned=yes
+      pids=$(marked)
+      # shellcheck disable=SC2086  # one word per process
+      [ -z "$pids" ] || ps -o pid=,args= -p ${pids//$'\n'/,}
+      # shellcheck disable=SC2086
+      kill -KILL $pids 2>/dev/null
+      fail "after $signal, 20 s later: cleanup done: $cleaned; still running: ${pids//$'\n'/ }"
+    fi
+    status=0
+    wait "$ctest" || status=$?
+    [ "$status" -ne 0 ] || fail "ctest passed: $(cat "$dir/out")"
+    ;;
+  *) echo "usage: faults.sh CASE DIR (the cases above)" >&2; exit 2 ;;
 esac
 echo "ok $case"
 rm -rf "$dir"
