@@ -55,7 +55,10 @@ ensure_preset_packages() {
 }
 
 # ensure_packages GROUP...: installs those groups' missing packages, saying which; never removes
-# one: when apt-get would have to, it stops and names the packages that conflict.
+# one: when apt-get would have to, it stops and names the packages that conflict. Everything is
+# downloaded first, a step that a signal ends at once; then apt-get installs, through
+# scripts/apt-dpkg: a signal lets dpkg finish the package it is on, and no other is started.
+# apt-get's output goes to build/packages.PID.log, shown when it fails.
 ensure_packages() {
   local group missing=() pkg
   for group in "$@"; do
@@ -71,32 +74,51 @@ ensure_packages() {
   local sudo=()
   if [ "$(id -u)" -ne 0 ]; then
     command -v sudo >/dev/null || die "missing packages ${missing[*]}: run as root, or install sudo"
-    sudo=(sudo)
+    # Asked here, on the terminal: the steps have none.
+    sudo -v || die "sudo refused: the packages ${missing[*]} need root to be installed"
+    sudo=(sudo -n)
   fi
   echo "Installing: ${missing[*]}"
+  local build log go apt_env=(env LC_ALL=C DEBIAN_FRONTEND=noninteractive)
+  build=$(realpath -m "$SCRIPTS_DIR/../build")
+  mkdir -p "$build"
+  log=$build/packages.$$.log go=$build/packages.$$.go
+  RUN_FILES+=("$log" "$go")
   if printf '%s\n' "${missing[@]}" | grep -q ':i386$' && ! dpkg --print-foreign-architectures | grep -qx i386; then
     echo "Adding the i386 architecture (for the i386 run-time and 32-bit Wine)"
-    "${sudo[@]}" dpkg --add-architecture i386 || die "could not add the i386 architecture"
+    step "adding the i386 architecture" - "${sudo[@]}" dpkg --add-architecture i386 ||
+      die "could not add the i386 architecture"
   fi
-  "${sudo[@]}" apt-get update -qq || die "apt-get update failed"
-  local log
-  log=$(mktemp)
-  if ! LC_ALL=C DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends \
-    --no-remove "${missing[@]}" >"$log" 2>&1; then
+  step "apt-get update" - "${sudo[@]}" "${apt_env[@]}" apt-get update -qq >"$log" 2>&1 ||
+    packages_failed "$log" "$go" "apt-get update failed"
+  if ! step "downloading ${missing[*]}" - "${sudo[@]}" "${apt_env[@]}" apt-get install -y -qq \
+    --download-only --no-install-recommends --no-remove "${missing[@]}" >"$log" 2>&1; then
     # apt-get says only "held broken packages" when an installed package conflicts: its
     # simulation names what it would remove.
     local conflicts
     conflicts=$(LC_ALL=C apt-get install -s --no-install-recommends "${missing[@]}" 2>/dev/null |
       awk '/^Remv /{printf "%s ", $2}')
     if [ -n "$conflicts" ]; then
-      rm -f "$log"
+      rm -f "$log" "$go"
       die "installing ${missing[*]} would remove the installed packages $conflicts(nothing was installed or removed): remove them yourself (sudo apt-get remove PACKAGE) and run this again, or run it on a machine without them"
     fi
-    cat "$log" >&2
-    rm -f "$log"
-    die "could not install ${missing[*]}"
+    packages_failed "$log" "$go" "could not download ${missing[*]}"
   fi
-  rm -f "$log"
+  : >"$go"
+  STEP_STOP="echo 'interrupted: dpkg finishes the package it is on, and starts no other' >&2
+             rm -f $(printf %q "$go")"
+  step "installing ${missing[*]}" - "${sudo[@]}" "${apt_env[@]}" TESTFLOAT_APT_GO="$go" apt-get \
+    -o Dir::Bin::dpkg="$SCRIPTS_DIR/apt-dpkg" install -y -qq --no-install-recommends --no-remove \
+    "${missing[@]}" >"$log" 2>&1 || packages_failed "$log" "$go" "could not install ${missing[*]}"
+  STEP_STOP=
+  rm -f "$log" "$go"
+}
+
+# packages_failed LOG GO WHY: ends the script, with apt-get's output (LOG), removing LOG and GO.
+packages_failed() {
+  cat "$1" >&2
+  rm -f "$1" "$2"
+  die "$3"
 }
 
 # start_desktop DIR: a private Xvfb on a free display (DISPLAY exported) with openbox, for a title
@@ -268,35 +290,46 @@ wait_for() {
 
 # stop_on_signals [CLEANUP]: INT, TERM and HUP end the current step (STEP_PID), then the script,
 # with 130, 143 or 129; CLEANUP runs at exit with them ignored, so that a second signal cannot cut
-# it short. PIPE too: a signal may have ended the script's reader (CTest, on HUP) first.
-STEP_PID=
+# it short. PIPE too: a signal may have ended the script's reader (CTest, on HUP) first. At exit,
+# however it comes, the files of RUN_FILES (this run's own, in build/) are removed.
+STEP_PID= STEP_STOP= RUN_FILES=()
 stop_on_signals() {
   trap 'interrupted 130' INT
   trap 'interrupted 143' TERM
   trap 'interrupted 129' HUP
   trap 'interrupted 141' PIPE  # the reader of its output ended (by the same signal, often)
   # shellcheck disable=SC2064  # CLEANUP is the caller's code, run as it is at exit
-  [ $# -eq 0 ] || trap "trap '' INT TERM HUP PIPE; $1" EXIT
+  trap "trap '' INT TERM HUP PIPE; rm -f \"\${RUN_FILES[@]}\"; ${1:-}" EXIT
 }
+# The step is asked to end: STEP_STOP, when the step has set it, or else SIGTERM to its process
+# group (to the process alone when it has none: checked-run's program); then waited for.
 interrupted() {
   trap '' INT TERM HUP PIPE
   if [ -n "$STEP_PID" ]; then
-    kill -TERM "$STEP_PID" 2>/dev/null || true
+    if [ -n "$STEP_STOP" ]; then
+      eval "$STEP_STOP"
+    else
+      kill -TERM -- "-$STEP_PID" 2>/dev/null || kill -TERM "$STEP_PID" 2>/dev/null || true
+    fi
     wait "$STEP_PID" 2>/dev/null || true
   fi
   echo "interrupted" >&2 || true
   exit "$1"
 }
 
-# step NAME SECONDS COMMAND...: COMMAND's exit status; run in the background and waited for, so
-# that a signal's trap runs at once (bash runs it only after a foreground command) and ends it.
-# After SECONDS ("-": none, CTest's TIMEOUT is the limit) it is ended, said, and 124 returned.
+# step NAME SECONDS COMMAND...: COMMAND's exit status; run in the background, in a process group
+# of its own, and waited for, so that a signal's trap runs at once (bash runs it only after a
+# foreground command) and ends all of it (cmake --build, for one, ignores SIGTERM; its ninja ends
+# its compilers). A terminal's Ctrl-C reaches the script alone. After SECONDS ("-": none, CTest's
+# TIMEOUT is the limit) it is ended, said, and 124 returned.
 step() {
   local name=$1 seconds=$2 status=0 limit=()
   shift 2
   [ "$seconds" = - ] || limit=(timeout -k 10 "$seconds")
+  set -m
   "${limit[@]}" "$@" </dev/null &
   STEP_PID=$!
+  set +m
   wait "$STEP_PID" || status=$?
   STEP_PID=
   if [ ${#limit[@]} -gt 0 ] && { [ "$status" -eq 124 ] || [ "$status" -eq 137 ]; }; then
@@ -339,16 +372,20 @@ check_tmpdir() {
 }
 
 # build_tree PRESET [BUILD_OPTION...]: configures and builds PRESET's tree, build/PRESET, holding
-# its lock (build/PRESET.lock), and saying so while another run holds it.
+# its lock (build/PRESET.lock), and saying so while another run holds it. The wait, the configure
+# and the build are steps: a signal ends each at once.
 build_tree() {
   local status=0 lock_fd
   mkdir -p build
   exec {lock_fd}>"build/$1.lock"
   if ! flock -n "$lock_fd"; then
     echo "waiting: another run is configuring or building build/$1" >&2
-    flock "$lock_fd"
+    # flock locks the descriptor it shares with this shell: the lock stays when it ends.
+    step "waiting for build/$1.lock" - flock "$lock_fd" || status=$?
   fi
-  { cmake --preset "$1" >/dev/null && cmake --build --preset "$1" "${@:2}"; } || status=$?
+  [ "$status" -ne 0 ] ||
+    { step "configuring build/$1" - cmake --preset "$1" >/dev/null &&
+      step "building build/$1" - cmake --build --preset "$1" "${@:2}"; } || status=$?
   exec {lock_fd}>&-
   return "$status"
 }

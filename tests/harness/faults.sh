@@ -13,6 +13,12 @@
 #                  CTest ended by that signal, or ending the test at its TIMEOUT, while a test
 #                  defined as the tree's are (cmake/guard.cmake) runs: its cleanup runs, and nothing
 #                  of it is left
+#   signal-configure, signal-build, signal-ctest, signal-install
+#                  SIGTERM to scripts/test while it configures, builds or runs ctest, and to
+#                  scripts/run while it installs packages (stand-ins for the tools, in a copy of
+#                  the scripts): the script ends within 5 s with 143, nothing of the phase is left
+#                  and nothing was written outside its build/ (TMPDIR empty); dpkg finishes the
+#                  package it is on and starts no other, unsignalled
 set -uo pipefail
 case=$1
 dir=$(realpath -m "$2")
@@ -170,6 +176,94 @@ PROJECT
     status=0
     wait "$ctest" || status=$?
     [ "$status" -ne 0 ] || fail "ctest passed: $(cat "$dir/out")"
+    ;;
+  signal-configure | signal-build | signal-ctest | signal-install)
+    phase=${case#signal-}
+    mkdir -p "$dir/root" "$dir/bin" "$dir/tmp"
+    cp -r "$root/scripts" "$dir/root/"
+    # The tool of the phase starts a child (as ninja, or ctest's tests), ignores SIGTERM (as
+    # cmake --build does) and ends when the child does.
+    cat >"$dir/bin/block" <<'STUB'
+#!/bin/bash
+sleep 300 &
+trap '' TERM
+touch "$STANDIN_DIR/started-$PHASE"
+wait $!
+exit 1
+STUB
+    cat >"$dir/bin/cmake" <<'STUB'
+#!/bin/bash
+case " $* " in
+  *" --build "*) [ "$PHASE" != build ] || exec block ;;
+  *) [ "$PHASE" != configure ] || exec block ;;
+esac
+STUB
+    cat >"$dir/bin/ctest" <<'STUB'
+#!/bin/bash
+case " $* " in
+  *" -N "*) echo "Total Tests: 1" ;;
+  *) [ "$PHASE" != ctest ] || exec block ;;
+esac
+STUB
+    # apt-get unpacks four packages through its dpkg (-o Dir::Bin::dpkg), stopping when that fails;
+    # dpkg takes a second over each, and says so if it is signalled.
+    cat >"$dir/bin/apt-get" <<'STUB'
+#!/bin/bash
+case " $* " in
+  *" update "* | *" --download-only "* | *" -s "*) exit 0 ;;
+esac
+for arg; do [[ $arg != Dir::Bin::dpkg=* ]] || dpkg=${arg#*=}; done
+for package in one two three four; do
+  "$dpkg" --status-fd 1 --unpack --auto-deconfigure "/var/cache/apt/archives/$package.deb" ||
+    exit 100
+done
+STUB
+    cat >"$dir/bin/dpkg" <<'STUB'
+#!/bin/bash
+case " $* " in
+  *" --print-foreign-architectures "*) echo i386; exit 0 ;;
+esac
+trap 'echo "signalled in $archive" >>"$STANDIN_DIR/dpkg.log"' INT TERM HUP
+archive=${*: -1}
+echo "start $archive" >>"$STANDIN_DIR/dpkg.log"
+touch "$STANDIN_DIR/started-install"
+sleep 1
+echo "done $archive" >>"$STANDIN_DIR/dpkg.log"
+STUB
+    if [ "$phase" = install ]; then  # nothing installed, or all
+      printf '#!/bin/sh\nexit 1\n' >"$dir/bin/dpkg-query"
+    else
+      printf '#!/bin/sh\nprintf "ii "\n' >"$dir/bin/dpkg-query"
+    fi
+    printf '#!/bin/sh\nexit 0\n' >"$dir/bin/shellcheck"
+    cp "$dir/bin/shellcheck" "$dir/bin/git"
+    printf '#!/bin/sh\ncase $1 in -v) exit 0 ;; -n) shift ;; esac\nexec "$@"\n' >"$dir/bin/sudo"
+    chmod +x "$dir/bin/"*
+    script="test"
+    [ "$phase" != install ] || script="run"
+    env "$mark" PATH="$dir/bin:$PATH" TMPDIR="$dir/tmp" STANDIN_DIR="$dir" PHASE="$phase" \
+      "$dir/root/scripts/$script" >"$dir/out" 2>&1 &
+    pid=$!
+    wait_until 20 test -e "$dir/started-$phase" ||
+      { kill "$pid"; fail "the $phase did not start: $(cat "$dir/out")"; }
+    kill -TERM "$pid"
+    if ! wait_until 5 eval '! kill -0 "$pid" 2>/dev/null'; then
+      # shellcheck disable=SC2046  # one word per process
+      kill -KILL $(marked) 2>/dev/null
+      fail "scripts/$script still ran 5 s after SIGTERM: $(cat "$dir/out")"
+    fi
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -eq 143 ] || fail "exit code $status, not 143: $(cat "$dir/out")"
+    wait_until 5 eval '[ -z "$(marked)" ]' || fail "still running: $(marked | tr '\n' ' ')"
+    [ -z "$(ls -A "$dir/tmp")" ] || fail "left in TMPDIR: $(ls -A "$dir/tmp")"
+    left=$(find "$dir/root/build" -mindepth 1 -not -name '*.lock' 2>/dev/null)
+    [ -z "$left" ] || fail "left in build/: $left"
+    if [ "$phase" = install ]; then
+      log=$(cat "$dir/dpkg.log")
+      [ "$log" = "start /var/cache/apt/archives/one.deb"$'\n'"done /var/cache/apt/archives/one.deb" ] ||
+        fail "dpkg did not finish the first package alone, unsignalled: $log"
+    fi
     ;;
   *) echo "usage: faults.sh CASE DIR (the cases above)" >&2; exit 2 ;;
 esac
