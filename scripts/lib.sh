@@ -123,20 +123,27 @@ packages_failed() {
 
 # start_desktop DIR: a private Xvfb on a free display (DISPLAY exported) with openbox, for a title
 # bar and close button, its files under DIR; stop_desktop ends both. -noreset: a reset, after a
-# probe's disconnect, would refuse openbox.
-XVFB_PID=
-WM_PID=
+# probe's disconnect, would refuse openbox. While it runs, build/desktops/PID (this script's id)
+# holds its display, and both programs have it in their environment, TESTFLOAT_DESKTOP: a run
+# killed outright leaves that, and the next start_desktop ends what is left of it.
+XVFB_PID= WM_PID= DESKTOP=
 start_desktop() {
   local fifo=$1/xvfb-display.$$ display
-  mkdir -p "$1/xdg"
+  remove_stale_desktops
+  DESKTOP=$(realpath -m "$SCRIPTS_DIR/../build/desktops")/$$
+  mkdir -p "$1/xdg" "${DESKTOP%/*}"
+  : >"$DESKTOP"
   rm -f "$fifo"
   mkfifo "$fifo"
-  Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp 3>"$fifo" >/dev/null 2>&1 &
+  TESTFLOAT_DESKTOP=$DESKTOP Xvfb -displayfd 3 -noreset -screen 0 800x600x24 -nolisten tcp \
+    3>"$fifo" >/dev/null 2>&1 &
   XVFB_PID=$!
   read -r -t 20 display <"$fifo" || { rm -f "$fifo"; die "Xvfb did not start"; }
   rm -f "$fifo"
+  echo "$display" >"$DESKTOP"
   export DISPLAY=":$display"
-  XDG_CACHE_HOME=$1/xdg/cache XDG_CONFIG_HOME=$1/xdg/config XDG_DATA_HOME=$1/xdg/data \
+  TESTFLOAT_DESKTOP=$DESKTOP XDG_CACHE_HOME=$1/xdg/cache XDG_CONFIG_HOME=$1/xdg/config \
+    XDG_DATA_HOME=$1/xdg/data \
     openbox --sm-disable --config-file "$SCRIPTS_DIR/openbox-rc.xml" >/dev/null 2>&1 &
   WM_PID=$!
   local deadline=$((SECONDS + 20))
@@ -153,7 +160,40 @@ stop_desktop() {
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
   done
-  WM_PID= XVFB_PID=
+  [ -z "$DESKTOP" ] || rm -f "$DESKTOP"
+  WM_PID= XVFB_PID= DESKTOP=
+}
+# remove_stale_desktops: what the desktops of runs that are gone left (build/desktops/PID, whose
+# process PID is gone): their Xvfb and openbox, if they still run, and the socket of their
+# display in /tmp/.X11-unix, if it is this user's and no server listens on it now (an Xvfb killed
+# outright leaves it behind).
+remove_stale_desktops() {
+  local record display socket
+  for record in "$SCRIPTS_DIR/../build/desktops"/[0-9]*; do
+    [ -f "$record" ] && [ ! -e "/proc/${record##*/}" ] || continue
+    record=$(realpath "$record")
+    end_processes "TESTFLOAT_DESKTOP=$record"
+    display=
+    read -r display <"$record" || true
+    socket=/tmp/.X11-unix/X$display
+    if [[ $display =~ ^[0-9]+$ ]] && [ -S "$socket" ] && [ -O "$socket" ] &&
+      ! grep -q " $socket\$" /proc/net/unix; then
+      rm -f "$socket"
+    fi
+    rm -f "$record"
+  done
+}
+# end_processes NAME=VALUE: ends the processes whose environment holds that variable (under this
+# root directory): SIGTERM, and SIGKILL to those left 2 s later.
+end_processes() {
+  local pids ticks=20
+  pids=$(processes_with "$1")
+  [ -n "$pids" ] || return 0
+  # shellcheck disable=SC2086  # one word per process
+  kill -TERM $pids 2>/dev/null
+  while [ -n "$(processes_with "$1")" ] && [ $((ticks -= 1)) -gt 0 ]; do sleep 0.1; done
+  # shellcheck disable=SC2046
+  kill -KILL $(processes_with "$1") 2>/dev/null || true
 }
 
 # start_box SECONDS LOG COMMAND...: starts COMMAND, the program, its output in LOG; sets BOX_PID
@@ -262,14 +302,27 @@ wineserver_dir() {
 }
 
 # private_prefix TREE NAME: a Wine prefix for this run alone (scripts/wine-run makes it on first
-# use); remove_prefix ends its Wine and deletes it, with its lock and log.
+# use); remove_prefix ends its Wine and deletes it, with its lock, log and partial copy.
 private_prefix() {
   echo "$(realpath -m "$1")/wineprefix-$2-$$"
 }
 remove_prefix() {
   [ -n "$1" ] || return 0
   stop_wine "$1"
-  rm -rf "$1" "$1.lock" "$1.log"
+  rm -rf "$1" "$1.lock" "$1.log" "$1.new"
+}
+# remove_stale_prefixes DIR: the private prefixes in DIR (wineprefix-NAME-PID) of runs that are
+# gone (no process PID): a run killed outright leaves them, with their Wine, its server's
+# directory in /tmp among it.
+remove_stale_prefixes() {
+  local file prefix
+  for file in "$1"/wineprefix-*; do
+    prefix=${file%.lock}
+    prefix=${prefix%.log}
+    prefix=${prefix%.new}
+    [[ $prefix =~ /wineprefix-.+-([0-9]+)$ ]] && [ ! -e "/proc/${BASH_REMATCH[1]}" ] || continue
+    remove_prefix "$prefix"
+  done
 }
 
 # wait_for PID SECONDS: a child's exit status, or 124 (as timeout(1)) when it still ran after

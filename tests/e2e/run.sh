@@ -1,30 +1,51 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSL-1.0
-# End-to-end test of the program under Wine: run.sh EXE PREFIX OUTDIR
+# End-to-end test of the program under Wine: run.sh EXE PREFIX OUTDIR SECONDS
 # On a private Xvfb with openbox (a real close button), the program runs once per way a user
 # closes the box, and once with arguments and odd environment variables. Each run must make one
 # MessageBoxA call (owner 0, "3.69", "Test Float", style 0), then ExitProcess(1), as Wine's relay
 # trace shows, and exit with 1. A screenshot goes to OUTDIR/testfloat.png; each test run has a
-# prefix (PREFIX-PID) and traces (OUTDIR/run-PID, kept when it fails) of its own.
+# prefix (PREFIX-PID) and traces (OUTDIR/run-PID, kept when it fails) of its own. All of it within
+# SECONDS: then it fails, saying where it was, and cleans up (CTest's TIMEOUT leaves room for that).
 set -uo pipefail
 exe=$(realpath "$1")
 prefix=$(realpath -m "$2")-$$
 out=$(realpath -m "$3")
+seconds=$4
 here=$(cd "$(dirname "$0")" && pwd)
 wine_run=$here/../../scripts/wine-run
 # shellcheck source=../../scripts/lib.sh
 source "$here/../../scripts/lib.sh"
-stop_on_signals 'remove_prefix "$prefix"; stop_desktop'
+timer= doing="starting"
+cleanup() {
+  trap '' USR1  # the deadline cannot cut the cleanup short
+  [ -z "$timer" ] || kill "$timer" 2>/dev/null
+  remove_prefix "$prefix"
+  stop_desktop
+}
+stop_on_signals cleanup
+# The deadline: SIGUSR1 from a subshell that waits in a read, with no process of its own that could
+# outlive it, and sends nothing once this script is gone (its parent is another then).
+trap 'echo "FAIL: not done within $seconds s ($doing)"; interrupted 1' USR1
+(
+  exec {never}<> <(:)
+  read -r -t "$seconds" -u "$never" _
+  read -r _ _ _ parent _ </proc/"$BASHPID"/stat
+  [ "$parent" != $$ ] || kill -USR1 $$
+) &
+timer=$!
 mkdir -p "$out"
 
 traces=$out/run-$$
 mkdir -p "$traces"
 
 # The prefix, made by its first command: the relay trace's filter, the program's two calls alone.
+doing="starting Wine"
 wine_step "starting Wine in $prefix" - "$traces/wine-start.log" "$wine_run" "$prefix" reg add \
   'HKCU\Software\Wine\Debug' /v RelayInclude /t REG_SZ /d 'user32.MessageBoxA;kernel32.ExitProcess' /f
 stop_wine "$prefix"  # its desktop process started without a display; the runs need a fresh one
 
+doing="starting the desktop"
 start_desktop "$traces"
 
 # fail NAME WHY: reports one failed check of a scenario; failed holds the scenarios that failed.
@@ -57,7 +78,7 @@ scenarios=0
 scenario() {
   local name=$1 method=$2 log="$traces/$1.relay.log" rc=0
   shift 2
-  scenarios=$((scenarios + 1))
+  scenarios=$((scenarios + 1)) doing="scenario $name"
   if ! start_box 30 "$log" "${run_env[@]}" WINEDEBUG=+relay "$wine_run" "$prefix" "$exe" "$@"; then
     fail "$name" "no box appeared"
     stop_wine "$prefix"

@@ -19,6 +19,13 @@
 #                  the scripts): the script ends within 5 s with 143, nothing of the phase is left
 #                  and nothing was written outside its build/ (TMPDIR empty); dpkg finishes the
 #                  package it is on and starts no other, unsignalled
+#   e2e-deadline   (faults.sh e2e-deadline DIR EXE TREE) the end-to-end test with a box that never
+#                  closes (xdotool neither clicks nor types) and a deadline of 10 s: it fails, saying
+#                  so, and leaves nothing: no prefix, Wine server directory, X display file or process
+#   stale          (faults.sh stale DIR EXE TREE) an end-to-end run killed outright (SIGKILL to its
+#                  process group) once its box is up, then the start of another, whose display
+#                  cannot start: that start removes what the first left, its prefix, Wine server
+#                  directory and processes, and its display's socket in /tmp/.X11-unix
 set -uo pipefail
 case=$1
 dir=$(realpath -m "$2")
@@ -35,6 +42,16 @@ fail() {
 mark=TESTFLOAT_HARNESS_MARK=$$-$RANDOM
 marked() {
   processes_with "$mark"
+}
+# box_stays EXE TREE: for tests/e2e/run.sh of EXE in TREE (exe, tree, a prefix name), an xdotool
+# on PATH that finds windows but neither clicks nor types: no box closes.
+box_stays() {
+  exe=$1 tree=$(realpath "$2") name=wineprefix-harness-$$  # run.sh adds its own process id
+  local xdotool
+  xdotool=$(command -v xdotool) || fail "no xdotool"
+  mkdir -p "$dir/bin"
+  printf '#!/bin/sh\n[ "$1" != search ] || exec %q "$@"\n' "$xdotool" >"$dir/bin/xdotool"
+  chmod +x "$dir/bin/xdotool"
 }
 # wait_until SECONDS COMMAND...: true once COMMAND is, polled, within SECONDS.
 wait_until() {
@@ -264,6 +281,78 @@ STUB
       [ "$log" = "start /var/cache/apt/archives/one.deb"$'\n'"done /var/cache/apt/archives/one.deb" ] ||
         fail "dpkg did not finish the first package alone, unsignalled: $log"
     fi
+    ;;
+  stale)
+    box_stays "$3" "$4"
+    env "$mark" PATH="$dir/bin:$PATH" setsid \
+      bash "$root/tests/e2e/run.sh" "$exe" "$tree/$name" "$dir/first" 60 >"$dir/first.out" 2>&1 &
+    first=$!
+    wait_until 40 eval 'grep -qs "Call user32.MessageBoxA(" "$dir/first/run-$first"/*.relay.log' ||
+      { kill -KILL -- "-$first"; fail "no box within 40 s: $(cat "$dir/first.out")"; }
+    prefix=$tree/$name-$first server=$(wineserver_dir "$prefix")
+    desktop=$root/build/desktops/$first
+    read -r display <"$desktop"
+    kill -KILL -- "-$first"
+    wait "$first" 2>/dev/null
+    [ -d "$prefix" ] && [ -S "/tmp/.X11-unix/X$display" ] ||
+      fail "the run killed outright left no prefix or no socket of its display :$display"
+    # The next start: its Wine, then its display, which fails at once.
+    printf '#!/bin/sh\nexit 1\n' >"$dir/bin/Xvfb"
+    chmod +x "$dir/bin/Xvfb"
+    status=0
+    PATH="$dir/bin:$PATH" bash "$root/tests/e2e/run.sh" "$exe" "$tree/$name" "$dir/next" 60 \
+      >"$dir/next.out" 2>&1 || status=$?
+    [ "$status" -ne 0 ] && grep -q 'Xvfb did not start' "$dir/next.out" ||
+      fail "the next run did not fail at its display: $(cat "$dir/next.out")"
+    [ ! -e "$prefix" ] || fail "the prefix $prefix is left"
+    for server_dir in /tmp/wine-*/"$server"; do
+      [ ! -e "$server_dir" ] || fail "its Wine server's directory $server_dir is left"
+    done
+    [ ! -e "$desktop" ] || fail "its desktop's record $desktop is left"
+    if [ -e "/tmp/.X11-unix/X$display" ] && ! grep -q " /tmp/.X11-unix/X$display\$" /proc/net/unix; then
+      fail "the socket of its display :$display is left"
+    fi
+    wait_until 5 eval '[ -z "$(marked)" ]' || fail "still running: $(marked | tr '\n' ' ')"
+    ;;
+  e2e-deadline)
+    box_stays "$3" "$4"
+    env "$mark" PATH="$dir/bin:$PATH" \
+      bash "$root/tests/e2e/run.sh" "$exe" "$tree/$name" "$dir/e2e" 10 >"$dir/out" 2>&1 &
+    pid=$!
+    # What the run makes outside build/, seen while it runs: its Wine server's directory, and the
+    # display of its Xvfb (whose lock file holds its process id).
+    declare -A prefixes=() displays=()
+    for _ in $(seq 250); do
+      kill -0 "$pid" 2>/dev/null || break
+      for prefix in "$tree/$name"-*; do
+        [ -d "$prefix" ] && [ -z "${prefixes[$prefix]+set}" ] && prefixes[$prefix]=$(wineserver_dir "$prefix")
+      done
+      for lock in /tmp/.X*-lock; do
+        [ -e "$lock" ] && read -r xvfb <"$lock" && [ -n "$xvfb" ] && marked | grep -qx "$xvfb" &&
+          displays[${lock//[^0-9]/}]=1
+      done
+      sleep 0.2
+    done
+    kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "still running 50 s after its 10 s: $(cat "$dir/out")"; }
+    status=0
+    wait "$pid" || status=$?
+    [ "$status" -ne 0 ] && grep -q 'not done within 10 s' "$dir/out" ||
+      fail "exit code $status, without the deadline's failure: $(cat "$dir/out")"
+    [ ${#prefixes[@]} -gt 0 ] || fail "no prefix seen: $(cat "$dir/out")"
+    for prefix in "${!prefixes[@]}"; do
+      [ ! -e "$prefix" ] || fail "the prefix $prefix is left"
+      for server in /tmp/wine-*/"${prefixes[$prefix]}"; do
+        [ ! -e "$server" ] || fail "its Wine server's directory $server is left"
+      done
+    done
+    for display in "${!displays[@]}"; do  # unless another X server has the display now
+      xvfb=
+      read -r xvfb </tmp/.X"$display"-lock 2>/dev/null
+      [ -n "$xvfb" ] && kill -0 "$xvfb" 2>/dev/null && continue
+      [ ! -e /tmp/.X"$display"-lock ] && [ ! -e /tmp/.X11-unix/X"$display" ] ||
+        fail "the files of its display :$display are left"
+    done
+    wait_until 5 eval '[ -z "$(marked)" ]' || fail "still running: $(marked | tr '\n' ' ')"
     ;;
   *) echo "usage: faults.sh CASE DIR (the cases above)" >&2; exit 2 ;;
 esac
