@@ -6,6 +6,9 @@
 #   stop.sh server-killed TREE PROGRAM   the same, the wineserver SIGKILLed: it must fail in 20 s
 #   stop.sh interrupted TREE             scripts/sweep --tree TREE in a process group of its own,
 #                                        SIGINT to the group, as Ctrl-C: it must end with 130
+#   stop.sh ctest TREE PROGRAM           ctest of a project whose test is that checked-run, defined
+#                                        as the tree's are (cmake/guard.cmake), SIGTERM to ctest:
+#                                        the run and its Wine must end, in 20 s
 # Every way, no process that inherited the run's mark in its environment may remain.
 set -uo pipefail
 mode=$1
@@ -66,13 +69,35 @@ case $mode in
     TESTFLOAT_HARNESS_MARK=$mark launch --group "$root/scripts/sweep" --tree "$tree" >"$log" 2>&1
     group=1 seconds=60
     ;;
-  *) die "usage: stop.sh killed|server-killed TREE PROGRAM | stop.sh interrupted TREE" ;;
+  ctest)
+    program=$(realpath "$3")
+    tree_sweep "$tree" "$mode"
+    project=$work/ctest.$$
+    mkdir -p "$project"
+    cat >"$project/CMakeLists.txt" <<'PROJECT'
+cmake_minimum_required(VERSION 3.25)
+project(stopped NONE)
+include(${ROOT}/cmake/guard.cmake)
+enable_testing()
+testfloat_test(NAME run COMMAND ${ROOT}/scripts/checked-run --expect ${EXPECT} --log ${LOG}
+                                -- ${RUN})
+PROJECT
+    run=$(IFS=';' && echo "${emulator[*]};$program")  # a CMake list
+    cmake -S "$project" -B "$project/tree" -DROOT="$root" "-DEXPECT=$sweep_done" \
+      "-DLOG=$project/run.log" "-DRUN=$run" >"$log" 2>&1 ||
+      die "the project did not configure: $(cat "$log")"
+    # -V: the test's output as it comes
+    TESTFLOAT_HARNESS_MARK=$mark launch ctest --test-dir "$project/tree" -V >"$log" 2>&1
+    seconds=20
+    ;;
+  *) die "usage: stop.sh killed|server-killed|ctest TREE PROGRAM | stop.sh interrupted TREE" ;;
 esac
 pid=$!
 # The run under way: the log shows the first sweep's result line, within 120 s.
 started=
 for _ in $(seq 600); do
-  tr -d '\r' 2>/dev/null <"$log" | grep -q '^pow .* calls, 0 mismatches' && { started=1; break; }
+  tr -d '\r' 2>/dev/null <"$log" | grep -q '^\([0-9]*: \)\?pow .* calls, 0 mismatches' &&
+    { started=1; break; }
   kill -0 "$pid" 2>/dev/null || { echo "FAIL: the run ended before its first result:"; cat "$log"; exit 1; }
   sleep 0.2
 done
@@ -81,6 +106,9 @@ done
 if [ "$mode" = interrupted ]; then
   echo "SIGINT to the process group $pid"
   kill -INT -- "-$pid"
+elif [ "$mode" = ctest ]; then
+  echo "SIGTERM to ctest ($pid)"
+  kill -TERM "$pid"
 elif [ "$mode" = server-killed ]; then
   for p in $(marked); do
     is_wineserver "$p" && { echo "killing the wineserver ($p)"; kill -KILL "$p"; }
@@ -100,6 +128,8 @@ tail -n 3 "$log"
 [ "$status" -ne 124 ] || { echo "FAIL: the run did not end within $seconds s"; exit 1; }
 if [ "$mode" = interrupted ]; then
   [ "$status" -eq 130 ] || { echo "FAIL: exit code $status, not 130"; exit 1; }
+elif [ "$mode" = ctest ]; then
+  [ "$status" -eq 143 ] || { echo "FAIL: ctest's exit code $status, not 143"; exit 1; }
 else
   [ "$status" -ne 0 ] || { echo "FAIL: the run passed although its emulator was ended"; exit 1; }
   grep -q '^error: ' "$log" || { echo "FAIL: the runner did not say why it failed"; exit 1; }
@@ -120,4 +150,4 @@ if [ -n "$pids" ]; then
   exit 1
 fi
 echo "ok: the run ended with $status and nothing of it is left"
-rm -f "$log" "$work/sweep.$mode.$$.log".*
+rm -rf "$log" "$work/sweep.$mode.$$.log".* "$work/ctest.$$"
