@@ -89,10 +89,10 @@ ensure_packages() {
     step "adding the i386 architecture" - "${sudo[@]}" dpkg --add-architecture i386 ||
       die "could not add the i386 architecture"
   fi
-  step "apt-get update" - "${sudo[@]}" "${apt_env[@]}" apt-get update -qq >"$log" 2>&1 ||
+  step --log "$log" "apt-get update" - "${sudo[@]}" "${apt_env[@]}" apt-get update -qq ||
     packages_failed "$log" "$go" "apt-get update failed"
-  if ! step "downloading ${missing[*]}" - "${sudo[@]}" "${apt_env[@]}" apt-get install -y -qq \
-    --download-only --no-install-recommends --no-remove "${missing[@]}" >"$log" 2>&1; then
+  if ! step --log "$log" "downloading ${missing[*]}" - "${sudo[@]}" "${apt_env[@]}" \
+    apt-get install -y -qq --download-only --no-install-recommends --no-remove "${missing[@]}"; then
     # apt-get says only "held broken packages" when an installed package conflicts: its
     # simulation names what it would remove.
     local conflicts
@@ -107,9 +107,10 @@ ensure_packages() {
   : >"$go"
   STEP_STOP="echo 'interrupted: dpkg finishes the package it is on, and starts no other' >&2
              rm -f $(printf %q "$go")"
-  step "installing ${missing[*]}" - "${sudo[@]}" "${apt_env[@]}" TESTFLOAT_APT_GO="$go" apt-get \
-    -o Dir::Bin::dpkg="$SCRIPTS_DIR/apt-dpkg" install -y -qq --no-install-recommends --no-remove \
-    "${missing[@]}" >"$log" 2>&1 || packages_failed "$log" "$go" "could not install ${missing[*]}"
+  step --log "$log" "installing ${missing[*]}" - "${sudo[@]}" "${apt_env[@]}" \
+    TESTFLOAT_APT_GO="$go" apt-get -o Dir::Bin::dpkg="$SCRIPTS_DIR/apt-dpkg" install -y -qq \
+    --no-install-recommends --no-remove "${missing[@]}" ||
+    packages_failed "$log" "$go" "could not install ${missing[*]}"
   STEP_STOP=
   rm -f "$log" "$go"
 }
@@ -370,17 +371,30 @@ interrupted() {
   exit "$1"
 }
 
-# step NAME SECONDS COMMAND...: COMMAND's exit status; run in the background, in a process group
-# of its own, and waited for, so that a signal's trap runs at once (bash runs it only after a
-# foreground command) and ends all of it (cmake --build, for one, ignores SIGTERM; its ninja ends
-# its compilers). A terminal's Ctrl-C reaches the script alone. After SECONDS ("-": none, CTest's
-# TIMEOUT is the limit) it is ended, said, and 124 returned.
+# step [--log LOG | --quiet] NAME SECONDS COMMAND...: COMMAND's exit status; run in the
+# background, in a process group of its own, and waited for, so that a signal's trap runs at once
+# (bash runs it only after a foreground command) and ends all of it (cmake --build, for one,
+# ignores SIGTERM; its ninja ends its compilers). A terminal's Ctrl-C reaches the script alone.
+# After SECONDS ("-": none, CTest's TIMEOUT is the limit) it is ended, said, and 124 returned.
+# --log: COMMAND's output into LOG; --quiet: its standard output to /dev/null. (What the script
+# itself says, on a signal too, stays on its own output.)
 step() {
+  local out= err=
+  case $1 in
+    --log) out=$2 err=$2; shift 2 ;;
+    --quiet) out=/dev/null; shift ;;
+  esac
   local name=$1 seconds=$2 status=0 limit=()
   shift 2
   [ "$seconds" = - ] || limit=(timeout -k 10 "$seconds")
   set -m
-  "${limit[@]}" "$@" </dev/null &
+  if [ -n "$err" ]; then
+    "${limit[@]}" "$@" </dev/null >"$out" 2>&1 &
+  elif [ -n "$out" ]; then
+    "${limit[@]}" "$@" </dev/null >"$out" &
+  else
+    "${limit[@]}" "$@" </dev/null &
+  fi
   STEP_PID=$!
   set +m
   wait "$STEP_PID" || status=$?
@@ -396,7 +410,7 @@ step() {
 wine_step() {
   local name=$1 seconds=$2 log=$3 status=0
   shift 3
-  step "$name" "$seconds" "$@" >"$log" 2>&1 || status=$?
+  step --log "$log" "$name" "$seconds" "$@" || status=$?
   [ "$status" -eq 0 ] && return
   echo "error: $name failed (exit code $status)" >&2
   show_wine_log "$log"
@@ -437,7 +451,7 @@ build_tree() {
     step "waiting for build/$1.lock" - flock "$lock_fd" || status=$?
   fi
   [ "$status" -ne 0 ] ||
-    { step "configuring build/$1" - cmake --preset "$1" >/dev/null &&
+    { step --quiet "configuring build/$1" - cmake --preset "$1" &&
       step "building build/$1" - cmake --build --preset "$1" "${@:2}"; } || status=$?
   exec {lock_fd}>&-
   return "$status"

@@ -280,6 +280,7 @@ STUB
       log=$(cat "$dir/dpkg.log")
       [ "$log" = "start /var/cache/apt/archives/one.deb"$'\n'"done /var/cache/apt/archives/one.deb" ] ||
         fail "dpkg did not finish the first package alone, unsignalled: $log"
+      grep -q 'dpkg finishes the package it is on' "$dir/out" || fail "no word of it: $(cat "$dir/out")"
     fi
     ;;
   stale)
