@@ -285,6 +285,8 @@ STUB
     ;;
   stale)
     box_stays "$3" "$4"
+    # Interrupted itself, it removes what it made stale, as the next start would.
+    stop_on_signals 'remove_stale_prefixes "$tree"; remove_stale_desktops'
     env "$mark" PATH="$dir/bin:$PATH" setsid \
       bash "$root/tests/e2e/run.sh" "$exe" "$tree/$name" "$dir/first" 60 >"$dir/first.out" 2>&1 &
     first=$!
