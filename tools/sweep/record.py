@@ -23,6 +23,12 @@ or the same files' tokens in another order, and the check fails. The compiler's 
 --version line, its target, the tokens of the system headers) is what made the code: when it
 differs, the check cannot say that this tree's code was swept, and says so (77, a skip). The
 compile options, warnings left out, bind where the compiler is the recorded one.
+
+The code itself: the objects compiled from the present sources, disassembled with their
+relocations and their data (objdump -d -r -s, the file's name left out). Where the sources' tokens
+differ but this compiler, with the recorded options, makes the very code the sweep checked (a
+declaration added to a shared header, a rename the code does not show), the record still holds,
+and the check says so: the sweep proves the code, and the sources bind as the way to it.
 """
 import argparse
 import hashlib
@@ -57,7 +63,7 @@ DEPENDENCIES = {'-MD', '-MMD'}
 # Each line of a record: what the sweep ran, its figures, what it checked, and what wrote it; a
 # source and a flags line for each file and translation unit, one of each other kind.
 KEYS = ('sweep', 'comparisons', 'mismatches', 'sources', 'source', 'flags', 'compiler', 'target',
-        'headers', 'written')
+        'headers', 'code', 'written')
 SINGLE = tuple(key for key in KEYS if key not in ('source', 'flags'))
 COUNTS = ('comparisons', 'mismatches')
 
@@ -153,6 +159,25 @@ def first_line(words):
     return output[0].strip()
 
 
+def code_hash(entries):
+    """The code the compile commands make of the present sources: each object disassembled with
+    its relocations and the contents of its sections (objdump -d -r -s), its file name left out."""
+    texts = []
+    with tempfile.TemporaryDirectory() as work:
+        for index, (words, directory, _) in enumerate(entries):
+            output = os.path.join(work, f'{index}.o')
+            run = subprocess.run(without_outputs(words) + ['-c', '-o', output], cwd=directory,
+                                 capture_output=True, text=True, check=False)
+            if run.returncode != 0:
+                raise RecordError(f'the sources no longer compile:\n{run.stderr}')
+            dump = subprocess.run(['objdump', '-d', '-r', '-s', output], capture_output=True,
+                                  text=True, check=False)
+            if dump.returncode != 0:
+                raise RecordError(f'objdump failed on the compiled object:\n{dump.stderr}')
+            texts.extend(line for line in dump.stdout.splitlines() if output not in line)
+    return sha256(texts)
+
+
 def relative(word, source_dir, build_dir):
     """A word of a command with the tree's own directories named as such, not by their path."""
     for path, name in ((os.path.realpath(build_dir), '<build>'),
@@ -167,7 +192,8 @@ def state(args):
     if not objects:
         raise RecordError('no objects to check')
     sources, per_file, flags, rest, compilers = [], {}, [], [], set()
-    for words, directory, source in compile_entries(args.build_dir, objects):
+    entries = compile_entries(args.build_dir, objects)
+    for words, directory, source in entries:
         text = preprocessed(words, directory)
         ordered, files, _, system = split_text(text, args.source_dir, directory)
         source = os.path.join(directory, source)
@@ -188,7 +214,7 @@ def state(args):
     lines += [('flags', flag) for flag in flags]
     lines += [('compiler', first_line([compiler, '--version'])),
               ('target', first_line([compiler, '-dumpmachine'])),
-              ('headers', sha256(rest))]
+              ('headers', sha256(rest)), ('code', code_hash(entries))]
     return lines
 
 
@@ -249,6 +275,16 @@ def check(args):
     now = dict(value.split(' ', 1) for key, value in present if key == 'source')
     then = dict(value.split(' ', 1) for value in values(lines, 'source'))
     changed = [name for name in sorted(set(now) | set(then)) if now.get(name) != then.get(name)]
+    same_code = (values(lines, 'code') == values(present, 'code') and
+                 all(values(present, key) == values(lines, key)
+                     for key in ('compiler', 'target', 'headers', 'flags')))
+    if (changed or values(present, 'sources') != values(lines, 'sources')) and same_code:
+        print(f'The sources that "{args.sweep}" proves differ from the ones its full sweep checked '
+              f'({", ".join(changed) or "the same files, in another order"}), but this compiler '
+              f'makes the very code of them that it checked, with the same options: the record '
+              f'holds, {comparisons} comparisons, 0 mismatches '
+              f'({one(lines, "written", args.record)})')
+        return 0
     if changed or values(present, 'sources') != values(lines, 'sources'):
         print(f'The sources that "{args.sweep}" proves differ from the ones its full sweep checked '
               f'({os.path.relpath(args.record, args.source_dir)}):')

@@ -186,20 +186,31 @@ def refuses_changes(args, failures):
     name = first.split(' ')[1]
     other = 'sweep_fixed_compact --only fixed'
 
-    def edited(old, new):
-        return [new if line == old else line for line in base]
+    code_line = next(line for line in base if line.startswith('code '))
+
+    def edited(old, new, lines=None):
+        return [new if line == old else line for line in (lines or base)]
+
+    def other_code(lines):
+        # Other sources and other code: a record of a sweep of other sources.
+        return edited(code_line, code_line[:-4] + '0000', lines)
     whole = next(line for line in base if line.startswith('sources '))
     flags = next(line for line in base if line.startswith('flags '))
     compiler = next(line for line in base if line.startswith('compiler '))
     records = [
         ('the record of the present sources', base, 0, 'the sources, compiler and options'),
-        ('a record with another hash of a file', edited(first, first[:-4] + '0000'), 1,
-         f'changed: {name}'),
-        ('a record without a file', [line for line in base if line != first], 1, f'new: {name}'),
-        ('a record with a file more', base + ['source format/gone.h ' + '0' * 64], 1,
+        ('a record with another hash of a file', other_code(edited(first, first[:-4] + '0000')),
+         1, f'changed: {name}'),
+        ('a record without a file', other_code([line for line in base if line != first]), 1,
+         f'new: {name}'),
+        ('a record with a file more', other_code(base + ['source format/gone.h ' + '0' * 64]), 1,
          'gone: format/gone.h'),
-        ('a record with another hash of the whole', edited(whole, whole[:-4] + '0000'), 1,
-         'in another order'),
+        ('a record with another hash of the whole',
+         other_code(edited(whole, whole[:-4] + '0000')), 1, 'in another order'),
+        ('a record of other sources whose code is this code', edited(first, first[:-4] + '0000'),
+         0, 'makes the very code of them that it checked'),
+        ('a record of other code of these sources', other_code(base), 0,
+         'the sources, compiler and options'),
         ('the record of another sweep', edited(base[0], f'sweep {other}'), 1, f'of "{other}"'),
         ('a record of mismatches', edited('mismatches 0', 'mismatches 1'), 1,
          'not the record of a passing run'),
