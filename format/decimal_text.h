@@ -1,6 +1,6 @@
 /* SPDX-License-Identifier: BSL-1.0 */
-/* Decimal text of unsigned integers and of single-precision values, written into caller-owned
-   buffers. Freestanding: no C run-time, no heap, no platform calls.
+/* Decimal text of unsigned integers and of single- and double-precision values, written into
+   caller-owned buffers. Freestanding: no C run-time, no heap, no platform calls.
 
    Thread safety: every routine is thread safe and reentrant. The library keeps no state: a call
    reads nothing but its arguments, writes nothing but the caller's buffer, takes no lock and
@@ -10,7 +10,8 @@
    Buffers: a call writes nothing past its terminator. UIntToText and FloatToText take no length:
    they write at most DECIMAL_TEXT_UINT_MAX_BYTES and DECIMAL_TEXT_FLOAT_MAX_BYTES bytes from dest
    on, the terminator included, and the caller supplies that room. The fixed-notation routines
-   (FloatToFixed, FloatBitsToFixed) take the buffer's capacity and never write at or past its end.
+   (FloatToFixed, DoubleToFixed and their Bits forms) take the buffer's capacity and never write at
+   or past its end.
 
    Languages and compilers: this header is C99 or C++ of any standard, and needs only <stdint.h>.
    The library's sources are C++17 and use __builtin_bit_cast: GCC 11, Clang 9 or Microsoft's cl
@@ -53,10 +54,16 @@
 #define DECIMAL_TEXT_UINT_MAX_BYTES 11
 #define DECIMAL_TEXT_FLOAT_MAX_BYTES 21
 /* The capacity that always suffices for FloatToFixed's text with `decimals` digits after the
-   point: a sign, 39 integer digits (FLT_MAX's), the point, the digits and the terminator. */
+   point: a sign, 39 integer digits (FLT_MAX's), the point, the digits and the terminator. It holds
+   for decimals up to 4294967253 (2^32 - 43): past that no capacity a uint32_t can give suffices,
+   and the sum wraps in 32-bit unsigned arithmetic. */
 #define DECIMAL_TEXT_FIXED_MAX_BYTES(decimals) (42 + (decimals))
+/* The same for DoubleToFixed: a sign, 309 integer digits (DBL_MAX's), the point, the digits and
+   the terminator. It holds for decimals up to 4294966983 (2^32 - 313), as the one above does. */
+#define DECIMAL_TEXT_DOUBLE_MAX_BYTES(decimals) (312 + (decimals))
 
-/* FloatToFixed's rounding directions, those of the C library's fesetround. */
+/* The rounding directions of FloatToFixed and DoubleToFixed, those of the C library's
+   fesetround. */
 #define DECIMAL_TEXT_TOWARD_ZERO 0
 #define DECIMAL_TEXT_NEAREST_EVEN 1 /* to nearest, ties to even: printf's default */
 #define DECIMAL_TEXT_UPWARD 2       /* toward +infinity */
@@ -131,6 +138,26 @@ DECIMAL_TEXT_API char* FloatToFixed(float value, char* dest, uint32_t capacity, 
    without floating-point registers. */
 DECIMAL_TEXT_API char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity,
                                         uint32_t decimals, uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
+
+/* Writes the exact value of `value` in fixed notation with exactly `decimals` digits after the
+   point (none, and no point, for 0), rounded in the direction `rounding` names (one of the
+   DECIMAL_TEXT_ rounding macros above, never the floating-point environment's), and a zero byte,
+   as glibc's printf("%.*f", decimals, value) writes it in that rounding mode: a '-' for every
+   value whose sign bit is set (-0 too), "inf", "-inf", "nan" and "-nan" for the non-finite, and
+   past the exact expansion (DBL_MAX has 309 integer digits, the smallest subnormal 1074
+   decimals), zeros. Every decimals value is accepted. capacity is the size of the buffer at dest,
+   the terminator included: when the text and its terminator fit, returns the address of the
+   terminator (the length is the difference); otherwise, or for an unknown rounding, returns a null
+   pointer and writes only a zero byte at dest, and that only when capacity is above 0. Never
+   writes at or past dest + capacity. Integer operations only: no floating-point instruction. At
+   most 320 bytes of stack. */
+DECIMAL_TEXT_API char* DoubleToFixed(double value, char* dest, uint32_t capacity,
+                                     uint32_t decimals, uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
+
+/* DoubleToFixed of the double-precision value whose IEEE 754 encoding is `bits`: for callers
+   built without floating-point registers. */
+DECIMAL_TEXT_API char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity,
+                                         uint32_t decimals, uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
 
 #ifdef __cplusplus
 }

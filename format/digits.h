@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: BSL-1.0
-// The methods that UIntToText and IntPow stand for, and the reading of a float's encoding, written
-// once here and compiled into every object that needs them with internal linkage. FloatToText and
-// FloatToFixed use these copies, not the public routines: its results can then not be changed by a
-// program or another library that defines a routine of the same name (the names are short and
-// global), a shared library binds them internally with no symbol to interpose, and a static link
-// pulls only the routines a program calls. Internal to the library: not installed.
+// The methods that UIntToText and IntPow stand for, and the reading of a float's or a double's
+// encoding, written once here and compiled into every object that needs them with internal
+// linkage. FloatToText and FloatToFixed use these copies, not the public routines: its results can
+// then not be changed by a program or another library that defines a routine of the same name (the
+// names are short and global), a shared library binds them internally with no symbol to interpose,
+// and a static link pulls only the routines a program calls. Internal to the library: not
+// installed.
 #ifndef DECIMAL_TEXT_DIGITS_H
 #define DECIMAL_TEXT_DIGITS_H
 
@@ -63,6 +64,21 @@ inline uint32_t SingleBits(const float& value) noexcept {
 #else
 inline uint32_t SingleBits(const float& value) noexcept {
   return __builtin_bit_cast(uint32_t, value);
+}
+#endif
+
+// The 64-bit encoding of a double, the same way: where Clang would copy it through the x87, its
+// two halves by integer loads. GCC loads it as an integer, and a routine that only passes it on
+// becomes a jump.
+#if defined(__i386__) && defined(__clang__)
+inline uint64_t DoubleBits(const double& value) noexcept {
+  uint32_t low, high;
+  __asm__("movl (%2), %0\n\tmovl 4(%2), %1" : "=&r"(low), "=r"(high) : "r"(&value), "m"(value));
+  return uint64_t{high} << 32 | low;
+}
+#else
+inline uint64_t DoubleBits(const double& value) noexcept {
+  return __builtin_bit_cast(uint64_t, value);
 }
 #endif
 

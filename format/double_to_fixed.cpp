@@ -1,0 +1,63 @@
+// SPDX-License-Identifier: BSL-1.0
+// DoubleToFixed and DoubleBitsToFixed: the exact decimal value of a double in fixed notation,
+// rounded in one of four directions and bounded by the caller's capacity, with integer operations
+// only: no floating-point instruction, so no flag, no trap and no dependence on the environment.
+//
+// Switches (each overridable with -D), the float routines' (float_to_fixed.cpp):
+//   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method, or 1, the fast one. Both take every double
+//     through the general conversion (fixed_general.h) for now; Fixed below is where the fast
+//     method's shortcuts go. Default: as for the float routines.
+//   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, DoubleBitsToFixed alone, without DoubleToFixed, whose
+//     double argument comes in a floating-point register on most processors: for builds that have
+//     none (-mgeneral-regs-only, soft-float kernels).
+#include "decimal_text.h"
+#include "digits.h"
+#include "fixed_general.h"
+
+#ifndef DECIMAL_TEXT_FIXED_METHOD
+#if defined(__OPTIMIZE_SIZE__) && !(defined(_WIN64) && (defined(__x86_64__) || defined(_M_X64)))
+#define DECIMAL_TEXT_FIXED_METHOD 0
+#else
+#define DECIMAL_TEXT_FIXED_METHOD 1
+#endif  // __OPTIMIZE_SIZE__ && not the x64 calling convention of Windows
+#endif  // DECIMAL_TEXT_FIXED_METHOD
+#if DECIMAL_TEXT_FIXED_METHOD != 0 && DECIMAL_TEXT_FIXED_METHOD != 1
+#error "DECIMAL_TEXT_FIXED_METHOD is 0 (compact) or 1 (fast)"
+#endif
+
+namespace {
+
+// The conversion of both routines, in each of them: a call of a routine of their own would put
+// its frame below theirs, where 32-bit x86 passes the arguments again on the stack (Clang makes
+// no jump of it). What it calls is there once: the general conversion's steps. On Thumb-1 it is
+// one routine that both call, 60 bytes fewer on a Cortex-M0 for 16 of stack.
+#if defined(__thumb__) && !defined(__thumb2__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((noinline))
+#elif defined(__GNUC__) || defined(__clang__)
+__attribute__((always_inline))
+#endif
+inline char* Fixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                   uint32_t rounding) noexcept {
+#if DECIMAL_TEXT_FIXED_METHOD == 1
+  // The fast method's paths come here, each a routine of its own entered with a jump; every value
+  // they do not take goes on to the general conversion.
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
+  return decimal_text::GeneralFixed<decimal_text::Binary64>(bits, dest, capacity, decimals,
+                                                            rounding);
+}
+
+}  // namespace
+
+char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                        uint32_t rounding) noexcept {
+  return Fixed(bits, dest, capacity, decimals, rounding);
+}
+
+#ifndef DECIMAL_TEXT_FIXED_BITS_ONLY
+// A routine of its own in every calling convention: where a double and a uint64_t travel alike
+// (soft-float ARM, 32-bit x86 without -mregparm) the compiler makes it a jump.
+char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint32_t decimals,
+                    uint32_t rounding) noexcept {
+  return Fixed(decimal_text::DoubleBits(value), dest, capacity, decimals, rounding);
+}
+#endif  // DECIMAL_TEXT_FIXED_BITS_ONLY

@@ -1,0 +1,411 @@
+// SPDX-License-Identifier: BSL-1.0
+// The general fixed-notation conversion, one source for every binary format (GeneralFixed<Format>):
+// the exact value of an encoding in fixed notation, rounded in one of four directions and bounded
+// by a capacity, with 32-bit integer operations only. What the double routines run for every
+// value no faster path takes, and what the half- and single-precision builds of it let the tests
+// sweep. Internal to the library: not installed.
+//
+// The value is significand * 2^(exponent - scale bias). Its integer part is built in base 10^4,
+// one 16-bit limb a group of four digits, least significant first, by passes that multiply the
+// limbs by 2^shift and add the significand's next `shift` bits, from the top down. Its fraction
+// is a numerator over a binary point at a limb's edge, in 16-bit binary limbs: multiplying it by
+// 10^4 carries the next four digits out of the limb below the point, as one number below 10^4,
+// and what stays below the point is the fraction that is left. So the digits come out as they are
+// made, front to back, four a step, and the limbs a step multiplies are those between the lowest
+// that is not zero (each step adds four zero bits at the bottom, which the window then leaves
+// behind) and the highest that is: never more than the value's significand times the power of
+// five taken so far, or its places, allow. The integer part and the fraction share one array;
+// the conversion keeps nothing else of size.
+//
+// Limbs of 16 bits keep every product within 32 bits, so that a processor with no 32 x 32 -> 64
+// multiplication (Thumb-1: Cortex-M0) needs no helper routine for the fraction, and give the
+// narrow formats several limbs too: a half's integer reaches two and its fraction three, so the
+// multi-limb carries run in the half-precision build the tests sweep on every encoding.
+#ifndef DECIMAL_TEXT_FIXED_GENERAL_H
+#define DECIMAL_TEXT_FIXED_GENERAL_H
+
+#include <stdint.h>
+
+#include "binary_format.h"
+#include "decimal_text.h"
+#include "fixed_rounding.h"
+#include "fixed_text.h"
+
+namespace decimal_text {
+namespace general {
+namespace {
+
+constexpr uint32_t kLimbBits = 16;
+constexpr uint32_t kLimbMask = 0xFFFFu;
+constexpr uint32_t kGroupDigits = 4;  // digits in a limb of the integer or a step of the fraction
+constexpr uint32_t kGroup = 10000;    // 10^kGroupDigits
+// An integer pass multiplies a limb (below 10^4) by 2^shift and adds the carry from the limb below
+// (below 2^shift): at most 10^4 * 2^shift - 1, within 32 bits up to a shift of 18.
+constexpr uint32_t kShiftMax = 18;
+static_assert(uint64_t{kGroup} << kShiftMax <= uint64_t{1} << 32, "an integer step in 32 bits");
+static_assert(uint64_t{kGroup} << (kShiftMax + 1) > uint64_t{1} << 32, "the widest shift");
+// A fraction step multiplies a limb by 10^4 at most and adds a carry below 10^4: below 2^16 *
+// 10^4, and its carry out of the limb below the point, the digits, is below 10^4 too. The step
+// that sets the point at a limb's edge multiplies by 2^15 at most: below 2^31.
+static_assert((uint64_t{kLimbMask} + 1) * kGroup <= uint64_t{1} << 32 && kGroup <= kLimbMask,
+              "a fraction step in 32 bits, its digits in a limb");
+// The significand's bits, at the top of two 32-bit words.
+constexpr uint32_t kStreamBits = 64;
+
+// An upper bound of log10(2) = 0.30102999566... as a fraction.
+constexpr uint64_t kLog10Of2Numerator = 30103, kLog10Of2Denominator = 100000;
+
+// The most decimal digits of an integer below 2^bits: floor(bits * log10(2)) + 1 at most.
+constexpr uint32_t DigitsBelowPowerOfTwo(uint32_t bits) noexcept {
+  return static_cast<uint32_t>(bits * kLog10Of2Numerator / kLog10Of2Denominator) + 1;
+}
+static_assert(DigitsBelowPowerOfTwo(1024) == 309 && DigitsBelowPowerOfTwo(128) == 39 &&
+                  DigitsBelowPowerOfTwo(16) == 5 && DigitsBelowPowerOfTwo(52) == 16,
+              "DBL_MAX has 309 digits, FLT_MAX 39, 65504 five, 2^52 sixteen");
+
+constexpr uint32_t Least(uint32_t a, uint32_t b) noexcept { return a < b ? a : b; }
+constexpr uint32_t Most(uint32_t a, uint32_t b) noexcept { return a < b ? b : a; }
+constexpr uint32_t LimbsFor(uint32_t bits) noexcept { return (bits + kLimbBits - 1) / kLimbBits; }
+
+// The sizes of the conversion for one format, each the bound of what its arithmetic needs.
+template <typename Format>
+struct GeneralBounds {
+  // The significand's bits, the implicit one counted.
+  static constexpr uint32_t kSignificandWidth = Format::kSignificandBits + 1;
+  // Bits an integer pass takes: 18 for a double; for the narrower formats half their
+  // significand's width (a half's five, a single's twelve), so that their integers too take
+  // several passes, which carry through several limbs.
+  static constexpr uint32_t kShift = Least(kShiftMax, kSignificandWidth / 2);
+  // The largest finite value lies below 2^(kExponentMax - kBias): 2^1024 for a double.
+  static constexpr uint32_t kIntegerLimbsMax =
+      (DigitsBelowPowerOfTwo(Format::kExponentMax - Format::kBias) + kGroupDigits - 1) /
+      kGroupDigits;
+  // A value with a fraction lies below 2^kSignificandBits, and its integer part, even one more
+  // for a carry out of the fraction, is at most that: the limbs that integer parts take (2^52 has
+  // 16 digits, 2^52 itself not being a power of ten).
+  static constexpr uint32_t kSmallIntegerLimbs =
+      (DigitsBelowPowerOfTwo(Format::kSignificandBits) + kGroupDigits - 1) / kGroupDigits;
+  // The fraction is the stream's bits below the point, over 2^(64 + the places of a value below
+  // one past the significand's width), at most 2^(64 + kPlacesMax - width), and the point goes up
+  // to a limb's edge: the limbs below it.
+  static constexpr uint32_t kFractionLimbs =
+      LimbsFor(kStreamBits + Format::kPlacesMax - kSignificandWidth);
+  // One array: the integer part's limbs from the start, the fraction's after the few that a value
+  // with a fraction has.
+  static constexpr uint32_t kLimbs = Most(kIntegerLimbsMax, kSmallIntegerLimbs + kFractionLimbs);
+
+  static_assert(kSignificandWidth <= kStreamBits && kShift >= 1 && kShift < 32,
+                "the significand in the stream, and a pass's shift in a word");
+  static_assert(kStreamBits / kLimbBits <= kFractionLimbs, "the fraction's first limbs");
+};
+
+static_assert(GeneralBounds<Binary64>::kIntegerLimbsMax == 78 &&
+                  GeneralBounds<Binary64>::kSmallIntegerLimbs == 4 &&
+                  GeneralBounds<Binary64>::kFractionLimbs == 68 &&
+                  GeneralBounds<Binary64>::kLimbs == 78,
+              "a double: 309 integer digits in 78 limbs, or 16 and a fraction in 68");
+static_assert(GeneralBounds<Binary16>::kIntegerLimbsMax == 2 &&
+                  GeneralBounds<Binary16>::kFractionLimbs == 5 &&
+                  GeneralBounds<Binary16>::kShift == 5,
+              "a half: two integer limbs, five of fraction, five bits a pass");
+
+// x / 10^4 for every 32-bit x: the upper half of x * ceil(2^45 / 10^4), shifted by 13. Where the
+// processor has no 32 x 32 -> 64 multiplication (Thumb-1) the upper half comes from four 16-bit
+// products, where the compiler would call a division routine; elsewhere the compiler makes the
+// division by a constant a multiplication. The products' version is checked on every quotient's
+// first and last dividend below 10^4 * 2^18 (what a pass divides: the quotient is monotonic) by
+// decimal_text_general_bounds.
+constexpr uint32_t kGroupReciprocal = 0xD1B71759u;  // ceil(2^45 / 10^4)
+constexpr uint32_t GroupQuotientByHalves(uint32_t x) noexcept {
+  const uint32_t low = x & kLimbMask, high = x >> 16;
+  constexpr uint32_t kLow = kGroupReciprocal & kLimbMask, kHigh = kGroupReciprocal >> 16;
+  const uint32_t low_low = low * kLow, low_high = low * kHigh, high_low = high * kLow;
+  const uint32_t middle = (low_low >> 16) + (low_high & kLimbMask) + (high_low & kLimbMask);
+  return (high * kHigh + (low_high >> 16) + (high_low >> 16) + (middle >> 16)) >> 13;
+}
+inline uint32_t GroupQuotient(uint32_t x) noexcept {
+#if defined(__thumb__) && !defined(__thumb2__)
+  return GroupQuotientByHalves(x);
+#else
+  return x / kGroup;
+#endif
+}
+
+// Writes the `count` (1 to 4) lowest digits of value, below 10^count, at p, front to back;
+// returns the address after them. value * 10^(4 - count) / 1000 in fixed point with 28 bits of
+// fraction: the digit is the integer part, and ten times what is left gives the next. Every
+// product stays below 2^32, and no step errs across a digit's boundary (GroupWriteIsExact).
+constexpr uint32_t kDigitShift = 28;
+constexpr uint32_t kDigitScale = ((uint32_t{1} << kDigitShift) + 999) / 1000;  // ceil(2^28 / 1000)
+constexpr uint32_t kDigitMask = (uint32_t{1} << kDigitShift) - 1;
+static_assert(uint64_t{kGroup - 1} * kDigitScale < uint64_t{1} << 32 &&
+                  uint64_t{kDigitMask} * 10 < uint64_t{1} << 32,
+              "a digit step in 32 bits");
+inline char* WriteGroup(uint32_t value, uint32_t count, char* p) noexcept {
+  for (uint32_t n = count; n < kGroupDigits; ++n) value *= 10;
+  uint32_t fixed = value * kDigitScale;
+  for (uint32_t n = count; n != 0; --n) {
+    *p++ = static_cast<char>('0' + (fixed >> kDigitShift));
+    fixed = (fixed & kDigitMask) * 10;
+  }
+  return p;
+}
+constexpr bool GroupWriteIsExact() noexcept {
+  for (uint32_t value = 0; value < kGroup; ++value) {
+    uint32_t fixed = value * kDigitScale, divisor = 1000;
+    for (uint32_t n = 0; n < kGroupDigits; ++n, divisor /= 10) {
+      if (fixed >> kDigitShift != value / divisor % 10) return false;
+      fixed = (fixed & kDigitMask) * 10;
+    }
+  }
+  return true;
+}
+static_assert(GroupWriteIsExact(), "every group's digits");
+
+// Writes count zeros at p.
+inline void Zeros(char* p, uint32_t count) noexcept {
+  for (; count != 0; --count) {
+    Opaque(p);
+    *p++ = '0';
+  }
+}
+
+// Adds one to the last digit of the text that ends at end: nines become zeros up to the first
+// other digit, which goes up by one. There must be such a digit.
+inline void CarryInto(char* end) noexcept {
+  char* digit = end - 1;
+  for (; *digit == '9'; --digit) *digit = '0';
+  ++*digit;
+}
+
+// Each step of the conversion is a routine of its own, in every build by GCC and Clang: their
+// frames then come one after another below the conversion's own, which holds little more than
+// the state and its limbs, and not all together in one frame that keeps a slot for every value
+// any step spills (the limbs are half of what a call takes).
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_GENERAL_STEP __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_GENERAL_STEP
+#endif  // __GNUC__ || __clang__
+
+// One conversion's state: the value's parts, the call's demands, and the limbs, which come last
+// (on Thumb-1 a load reaches only a few words past its base register without another
+// instruction).
+template <typename Format>
+struct General {
+  using Bounds = GeneralBounds<Format>;
+  using Bits = typename Format::Bits;
+
+  uint32_t high, low;  // the significand's bits not yet taken, at the top of high and then low
+  uint32_t decimals;
+  uint32_t rounding;
+  uint32_t capacity;
+  char* dest;
+  uint32_t name;  // an infinity's or a NaN's letters, one a byte, first lowest; 0 for a number
+  // Small numbers in bytes, which keep the state and the frame that holds it small.
+  uint8_t count;  // the integer part's limbs
+  uint8_t point;  // the fraction's limbs lie below this one
+  uint8_t align;  // what sets the fraction's point at a limb's edge: 2^align
+  bool negative;
+  uint16_t limbs[Bounds::kLimbs];  // the integer part's, then the fraction's
+
+  static_assert(Bounds::kLimbs <= 0xFF, "limb counts and indices in a byte");
+
+  // Takes the call's arguments, and the value's integer part into the limbs in base 10^4: the
+  // bits above the point, from the top of the stream; past the significand's bits, zeros. What
+  // stays in the stream is the fraction, over 2^64 (below one, over 2^(64 + the places past the
+  // significand's width)), whose limbs then lie below `point`, the stream's bits multiplied by
+  // 2^align, which sets the point at a limb's edge.
+  // Returns the number of those bits (0 or less: none), for TakeInteger.
+  DECIMAL_TEXT_GENERAL_STEP int32_t Start(Bits bits, char* to, uint32_t room, uint32_t digits,
+                                          uint32_t direction) noexcept {
+    const Finite<Format> value = Decode<Format>(bits);
+    dest = to;
+    capacity = room;
+    decimals = digits;
+    rounding = direction;
+    negative = value.negative;
+    const uint64_t stream = uint64_t{value.significand}
+                            << (kStreamBits - Bounds::kSignificandWidth);
+    high = static_cast<uint32_t>(stream >> 32);
+    low = static_cast<uint32_t>(stream);
+    int32_t integer_bits =
+        static_cast<int32_t>(value.exponent) - static_cast<int32_t>(Format::kBias) + 1;
+    name = 0;
+    if (BiasedExponent<Format>(bits) == Format::kExponentMax) {
+      // Infinities and NaNs take the integer's place with their name, and no fraction digits at
+      // any decimals.
+      name = (bits & Format::kSignificandMask) != 0 ? 'n' | 'a' << 8 | 'n' << 16
+                                                    : 'i' | 'n' << 8 | 'f' << 16;
+      high = low = 0;
+      integer_bits = 0;
+      decimals = 0;
+    }
+    uint32_t places = kStreamBits;
+    if (value.exponent < Format::kIntegerExponent - Bounds::kSignificandWidth)
+      places += Format::kIntegerExponent - Bounds::kSignificandWidth - value.exponent;
+    align = static_cast<uint8_t>((kLimbBits - places % kLimbBits) % kLimbBits);
+    point = static_cast<uint8_t>((places + align) / kLimbBits);
+    return integer_bits;
+  }
+
+  // Takes the integer part, the stream's `bits` bits above the point, into the limbs in base
+  // 10^4, kShift a pass from the top, the last pass taking what is left.
+  DECIMAL_TEXT_GENERAL_STEP void TakeInteger(int32_t bits) noexcept {
+    uint32_t n = 1;
+    limbs[0] = 0;
+    for (; bits > 0; bits -= static_cast<int32_t>(Bounds::kShift)) {
+      const uint32_t shift = Least(static_cast<uint32_t>(bits), Bounds::kShift);
+      // The top kShift bits, then as many of them as the pass takes. 32-bit shifts, which
+      // Thumb-1 has: its 64-bit ones by a variable are helper routines.
+      uint32_t carry = high >> (32 - Bounds::kShift) >> (Bounds::kShift - shift);
+      high = high << shift | low >> (32 - shift);
+      low <<= shift;
+      for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t x = (static_cast<uint32_t>(limbs[i]) << shift) + carry;
+        carry = GroupQuotient(x);
+        limbs[i] = static_cast<uint16_t>(x - carry * kGroup);
+      }
+      while (carry != 0) {
+        const uint32_t quotient = GroupQuotient(carry);
+        limbs[n++] = static_cast<uint16_t>(carry - quotient * kGroup);
+        carry = quotient;
+      }
+    }
+    count = static_cast<uint8_t>(n);
+  }
+
+  // Takes the fraction's `decimals` digits, four a step, front to back, and writes them at p, and
+  // zeros past the fraction's end, unless p is null; then returns whether the last digit kept
+  // goes up. Multiplying the fraction by 10^4 carries the next four digits out of the limb below
+  // the point, as one number; the first step only sets the point at a limb's edge. With p null
+  // it stops at the first step whose digits are not all nines, and returns whether they round up
+  // to one. Leaves the stream and the integer's limbs as they were.
+  DECIMAL_TEXT_GENERAL_STEP bool TakeFraction(char* p) noexcept {
+    uint16_t* const fraction = limbs + Bounds::kSmallIntegerLimbs;
+    uint32_t left = decimals;
+    bool up = false;
+    if ((high | low) != 0) {
+      fraction[0] = static_cast<uint16_t>(low);
+      fraction[1] = static_cast<uint16_t>(low >> 16);
+      fraction[2] = static_cast<uint16_t>(high);
+      fraction[3] = static_cast<uint16_t>(high >> 16);
+      // The limbs from bottom to top hold the numerator: none above top is read, and none below
+      // bottom is other than zero.
+      uint32_t bottom = 0, top = 3, taken = 0, factor = 1u << align;
+      bool odd = (limbs[0] & 1) != 0;  // the last digit kept: the units, until one is taken
+      bool nines = true;
+      for (;;) {
+        uint32_t carry = 0;
+        for (uint32_t i = bottom; i <= top; ++i) {
+          const uint32_t x = fraction[i] * factor + carry;
+          fraction[i] = static_cast<uint16_t>(x);
+          carry = x >> kLimbBits;
+        }
+        uint32_t digits = 0;
+        if (top + 1 == point) {
+          digits = carry;
+        } else if (carry != 0) {
+          fraction[++top] = static_cast<uint16_t>(carry);
+        }
+        while (bottom <= top && fraction[bottom] == 0) ++bottom;
+        if (taken != 0) {
+          odd = (digits & 1) != 0;
+          if (p != nullptr) {
+            p = WriteGroup(digits, taken, p);
+          } else if (digits + 1 != factor) {
+            nines = false;
+            break;
+          }
+        }
+        if (left == 0 || bottom > top) break;
+        taken = Least(left, kGroupDigits);
+        left -= taken;
+        factor = 1;
+        for (uint32_t n = taken; n != 0; --n) factor *= 10;
+      }
+      // What lies below the last digit kept, against half a unit of it: the limb below the point
+      // against 2^15, and then whether any other is not zero.
+      Below below = Below::kNothing;
+      if (bottom <= top) {
+        below = Below::kUnderHalf;
+        const uint32_t half = 1u << (kLimbBits - 1);
+        if (top + 1 == point && fraction[top] >= half)
+          below = fraction[top] > half || bottom < top ? Below::kOverHalf : Below::kHalf;
+      }
+      up = nines && RoundsUp(rounding, negative, below, odd);
+    }
+    if (p != nullptr) Zeros(p, left);  // past the exact expansion
+    return up;
+  }
+
+  // The fraction's digits round up to one: the integer part goes up by one, and the fraction is
+  // zero.
+  DECIMAL_TEXT_GENERAL_STEP void CarryOut() noexcept {
+    high = low = 0;
+    uint32_t i = 0;
+    limbs[count] = 0;  // a limb for the carry: the integer's, or the fraction's first
+    while (limbs[i] == kGroup - 1) limbs[i++] = 0;
+    ++limbs[i];
+    if (i == count) count = static_cast<uint8_t>(count + 1);
+  }
+
+  // Writes the sign, the integer part (or the name) and the point, when the whole text fits:
+  // returns where the fraction's digits go, their end to be the terminator's place; otherwise
+  // fails, with a null pointer.
+  DECIMAL_TEXT_GENERAL_STEP char* WriteInteger() noexcept {
+    const uint32_t top = limbs[count - 1];
+    uint32_t top_digits = name != 0 ? 3 : 1;
+    for (uint32_t power = 10; top_digits < kGroupDigits && top >= power; power *= 10)
+      ++top_digits;
+    const uint32_t length = (negative ? 1u : 0u) + kGroupDigits * (count - 1) + top_digits +
+                            (decimals != 0 ? 1u : 0u);
+    // An unknown rounding fails here, as a text too long does: one way out for both. (Until here
+    // it has rounded nothing up: RoundsUp takes it for toward zero.)
+    if (rounding > DECIMAL_TEXT_DOWNWARD || !Fits(length, decimals, capacity))
+      return Fail(dest, capacity);
+    char* p = dest;
+    if (negative) *p++ = '-';
+    if (name != 0) {
+      for (uint32_t letters = name; letters != 0; letters >>= 8)
+        *p++ = static_cast<char>(letters & 0xFF);
+    } else {
+      p = WriteGroup(top, top_digits, p);
+    }
+    for (uint32_t i = count - 1; i != 0;) p = WriteGroup(limbs[--i], kGroupDigits, p);
+    if (decimals != 0) *p++ = '.';
+    p[decimals] = '\0';
+    return p;
+  }
+};
+
+// Writes the exact value of the encoding bits in fixed notation with `decimals` digits after the
+// point, rounded in the direction rounding names, as FloatToFixed's contract says for its format
+// (decimal_text.h): returns the terminator's address, or a null pointer on a failure, having
+// written only a zero byte at dest (when capacity is above 0); never writes at or past
+// dest + capacity. The fraction's digits are taken twice. First without being written, up to the
+// first step that is not all nines, which comes at once for nearly every value: if they round up
+// to one, the integer goes up by one, which may lengthen the text (9.996 to 10.00). Then written,
+// behind the integer part; a carry stops at a digit of the fraction that is not a nine.
+template <typename Format>
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((always_inline))  // into the routines: no frame of its own between theirs and
+#endif                          // the steps'
+inline char* GeneralFixed(typename Format::Bits bits, char* dest, uint32_t capacity,
+                          uint32_t decimals, uint32_t rounding) noexcept {
+  General<Format> g;
+  g.TakeInteger(g.Start(bits, dest, capacity, decimals, rounding));
+  if (g.TakeFraction(nullptr)) g.CarryOut();
+  char* const p = g.WriteInteger();
+  if (p == nullptr) return nullptr;
+  char* const end = p + g.decimals;
+  if (g.TakeFraction(p)) CarryInto(end);
+  return end;
+}
+
+}  // namespace
+}  // namespace general
+using general::GeneralFixed;
+}  // namespace decimal_text
+
+#endif
