@@ -182,11 +182,57 @@ static void CheckFloatToFixed(void) {
   ExpectText("FloatBitsToFixed", "0x3F8CCCCD, 23", buffer, "1.10000002384185791015625");
 }
 
+static void CheckDoubleToFixed(void) {
+  // A double passed as a double: the carry into a new digit, a direction away from zero, -0, an
+  // integer past 2^64, the zero byte alone when the text does not fit, and an unknown direction.
+  const struct {
+    double value;
+    uint32_t capacity, decimals, rounding;
+    const char* text; /* NULL: the call fails */
+    const char* input;
+  } cases[] = {
+      {-9.996, 8u, 2u, DECIMAL_TEXT_NEAREST_EVEN, "-10.00", "-9.996, 8, 2, nearest"},
+      {-9.996, 8u, 2u, DECIMAL_TEXT_UPWARD, "-9.99", "-9.996, 8, 2, upward"},
+      {2.5e-7, 8u, 3u, DECIMAL_TEXT_UPWARD, "0.001", "2.5e-7, 8, 3, upward"},
+      {-0.0, 8u, 1u, DECIMAL_TEXT_DOWNWARD, "-0.0", "-0.0, 8, 1, downward"},
+      {1e22, 24u, 0u, DECIMAL_TEXT_TOWARD_ZERO, "10000000000000000000000", "1e22, 24, 0, toward zero"},
+      {-INFINITY, 5u, 9u, DECIMAL_TEXT_NEAREST_EVEN, "-inf", "-INFINITY, 5, 9, nearest"},
+      {-9.996, 6u, 2u, DECIMAL_TEXT_NEAREST_EVEN, NULL, "-9.996, 6, 2, nearest"},
+      {1.5, 16u, 2u, 4u, NULL, "1.5, 16, 2, 4"},
+  };
+  char buffer[BUFFER_SIZE];
+  size_t i;
+  planned += 2 * (int)COUNT(cases) + 1;
+  for (i = 0; i < COUNT(cases); ++i) {
+    char* returned;
+    memset(buffer, MARKER, sizeof buffer);
+    returned = DoubleToFixed(cases[i].value, buffer, cases[i].capacity, cases[i].decimals,
+                             cases[i].rounding);
+    if (cases[i].text == NULL) {
+      ++checks;
+      if (returned != NULL) Fail("DoubleToFixed", cases[i].input, "did not fail");
+      ++checks;
+      if (buffer[0] != '\0' || buffer[1] != MARKER)
+        Fail("DoubleToFixed", cases[i].input, "wrote more than a zero byte, or no zero byte");
+      continue;
+    }
+    ExpectText("DoubleToFixed", cases[i].input, buffer, cases[i].text);
+    ++checks;
+    if (returned != buffer + strlen(cases[i].text))
+      Fail("DoubleToFixed", cases[i].input, "returned pointer");
+  }
+  // The same conversion from the encoding, a 64-bit argument: 0x3FB999999999999A is 0.1.
+  memset(buffer, MARKER, sizeof buffer);
+  DoubleBitsToFixed(0x3FB999999999999Au, buffer, BUFFER_SIZE, 25u, DECIMAL_TEXT_NEAREST_EVEN);
+  ExpectText("DoubleBitsToFixed", "0x3FB999999999999A, 25", buffer, "0.1000000000000000055511151");
+}
+
 int main(void) {
   CheckUIntToText();
   CheckIntPow();
   CheckFloatToText();
   CheckFloatToFixed();
+  CheckDoubleToFixed();
   if (checks != planned) {
     fprintf(stderr, "decimal_text_c_test: made %d checks, planned %d\n", checks, planned);
     ++failures;

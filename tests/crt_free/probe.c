@@ -11,9 +11,12 @@ int ProbeEntry(void) {
   char number[DECIMAL_TEXT_UINT_MAX_BYTES];
   char product[DECIMAL_TEXT_FLOAT_MAX_BYTES];
   char fixed[DECIMAL_TEXT_FIXED_MAX_BYTES(2)];
+  char wide[DECIMAL_TEXT_DOUBLE_MAX_BYTES(2)];
   UIntToText((uint32_t)IntPow(10, 9), number);
   FloatToText(1.11f * 3.33f, product, 2);
   FloatToFixed(-9.996f, fixed, sizeof fixed, 2, DECIMAL_TEXT_NEAREST_EVEN);
   FloatBitsToFixed(0x3F800000u, fixed, sizeof fixed, 2, DECIMAL_TEXT_UPWARD);
-  return number[0] == '1' && product[0] == '3' && fixed[0] == '1' ? 0 : 1;
+  DoubleToFixed(-9.996, wide, sizeof wide, 2, DECIMAL_TEXT_NEAREST_EVEN);
+  DoubleBitsToFixed(0x3FF0000000000000u, wide, sizeof wide, 2, DECIMAL_TEXT_UPWARD);
+  return number[0] == '1' && product[0] == '3' && fixed[0] == '1' && wide[0] == '1' ? 0 : 1;
 }
