@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: BSL-1.0
-"""Checks FloatToFixed's object code: fixedcheck.py --objdump OBJDUMP --nm NM --arch ARCH FILE...
+"""Checks the fixed-notation routines' object code (FloatToFixed's, DoubleToFixed's):
+fixedcheck.py --objdump OBJDUMP --nm NM --arch ARCH FILE...
 
-For each object, or each member of an archive, whose name holds "float_to_fixed":
+For each object, or each member of an archive, whose name holds "float_to_fixed" or
+"double_to_fixed":
   - disassembles its code (GNU objdump or llvm-objdump, AT&T syntax on x86) and fails on any
     floating-point instruction, for ARCH x86, aarch64 or arm (what counts as one is said below);
   - lists its undefined symbols (nm -u) and fails on any but the linker's own (the global offset
@@ -69,6 +71,12 @@ def floating(arch, mnemonic, operands):
 LINKER_SYMBOLS = re.compile(r"^(_GLOBAL_OFFSET_TABLE_|__x86\.get_pc_thunk\.[a-z]+|_?_fltused)$")
 
 FILE_LINE = re.compile(r"^(?:In archive .*|(\S+?):\s+file format .*)$")
+# The objects the check reads: the fixed-notation routines', and no other of an archive.
+CHECKED = ("float_to_fixed", "double_to_fixed")
+
+
+def checked(name):
+    return any(part in name for part in CHECKED)
 FUNCTION = re.compile(r"^[0-9a-f]+ <([^>]+)>:$")
 INSTRUCTION = re.compile(r"^\s*[0-9a-f]+:\s+(\S+)\s*(.*)$")
 # What objdump appends to an instruction: symbols (<...>), and comments after the operands.
@@ -77,7 +85,7 @@ ANNOTATIONS = {"x86": re.compile(r"<[^>]*>|\s#.*$"), "aarch64": re.compile(r"<[^
 
 
 def members(objdump, arch, path):
-    """{member name: [(function, mnemonic, operands)]} for path's objects named float_to_fixed."""
+    """{member name: [(function, mnemonic, operands)]} for path's fixed-notation objects."""
     output = subprocess.run([objdump, "-d", "--no-show-raw-insn", path], check=True,
                             capture_output=True, text=True).stdout
     found, current, function = {}, None, "?"
@@ -86,7 +94,7 @@ def members(objdump, arch, path):
         match = FILE_LINE.match(line)
         if match and match.group(1):
             name = match.group(1).rsplit("(", 1)[-1].rstrip(")")
-            current = found.setdefault(name, []) if "float_to_fixed" in name else None
+            current = found.setdefault(name, []) if checked(name) else None
             continue
         match = FUNCTION.match(line)
         if match:
@@ -103,7 +111,7 @@ def check_code(objdump, arch, path):
     failures, count = [], 0
     found = members(objdump, arch, path)
     if not found:
-        failures.append(f"{path}: no float_to_fixed object in it")
+        failures.append(f"{path}: no fixed-notation object in it")
     for name, instructions in found.items():
         for function, mnemonic, operands in instructions:
             count += 1
@@ -120,7 +128,7 @@ def check_symbols(nm, path):
         if line.endswith(":"):
             member = line[:-1]
             continue
-        if not line or "float_to_fixed" not in member and member != path:
+        if not line or not checked(member) and member != path:
             continue
         symbol = line.split()[-1]
         if not LINKER_SYMBOLS.match(symbol):
