@@ -67,20 +67,13 @@ inline uint32_t SingleBits(const float& value) noexcept {
 }
 #endif
 
-// The 64-bit encoding of a double, the same way: where Clang would copy it through the x87, its
-// two halves by integer loads. GCC loads it as an integer, and a routine that only passes it on
-// becomes a jump.
-#if defined(__i386__) && defined(__clang__)
-inline uint64_t DoubleBits(const double& value) noexcept {
-  uint32_t low, high;
-  __asm__("movl (%2), %0\n\tmovl 4(%2), %1" : "=&r"(low), "=r"(high) : "r"(&value), "m"(value));
-  return uint64_t{high} << 32 | low;
-}
-#else
+// The 64-bit encoding of a double, the same way. Clang and GCC load it as an integer, on 32-bit
+// x86 too (decimal_text_double_objects checks it), and a routine that only passes it on becomes
+// a jump; an assembly load from its place would make Clang copy it to an aligned one through the
+// x87 first, where the stack is aligned to 4 bytes (32-bit Windows).
 inline uint64_t DoubleBits(const double& value) noexcept {
   return __builtin_bit_cast(uint64_t, value);
 }
-#endif
 
 // base to the power exponent, each product wrapping modulo 2^32; 1 for exponent 0.
 inline uint32_t Power(uint32_t base, uint32_t exponent) noexcept {

@@ -22,7 +22,8 @@ import subprocess
 import sys
 
 # What counts as floating point, for each ARCH: x87, MMX and MXCSR access, and every SSE or AVX
-# instruction on an xmm, ymm or zmm register but the data moves and integer operations listed; on
+# instruction on an xmm, ymm or zmm register but the data moves (movss and movsd among them, which
+# Clang uses to merge a lane, and which raise no exception) and integer operations listed; on
 # AArch64 every FP instruction (f..., the bf16 ones, scvtf, ucvtf) but fmov from register to
 # register, and FPCR or FPSR access; on ARM every VFP or NEON instruction with a floating-point
 # type, conversion, or access to FPSCR. Vector data moves and integer arithmetic are allowed: a
@@ -39,7 +40,7 @@ X86_VECTOR_INTEGER = set("""
     punpckhqdq packuswb packsswb packssdw packusdw pinsrb pinsrw pinsrd pinsrq pextrb pextrw
     pextrd pextrq pcmpeqb pcmpeqw pcmpeqd pcmpeqq pcmpgtb pcmpgtw pcmpgtd pmovmskb pminub pmaxub
     pminud pmaxud pminsd pmaxsd pmovzxbw pmovzxwd pmovzxdq palignr pbroadcastb pbroadcastd
-    pbroadcastq vzeroupper
+    pbroadcastq vzeroupper movss movsd
     xorps xorpd andps andpd andnps andnpd orps orpd
 """.split())  # the last line: bitwise operations, which Clang uses to zero a register
 X86_VECTOR_OPERAND = re.compile(r"%[xyz]mm")
