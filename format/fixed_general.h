@@ -11,15 +11,14 @@
 // is a numerator over a binary point at a limb's edge, in 16-bit binary limbs: multiplying it by
 // 10^4 carries the next four digits out of the limb below the point, as one number below 10^4,
 // and what stays below the point is the fraction that is left. So the digits come out as they are
-// made, front to back, four a step, and the limbs a step multiplies are those between the lowest
-// that is not zero (each step adds four zero bits at the bottom, which the window then leaves
-// behind) and the highest that is: never more than the value's significand times the power of
-// five taken so far, or its places, allow. The integer part and the fraction share one array;
-// the conversion keeps nothing else of size.
+// made, front to back, four a step, and a step multiplies only the limbs between the lowest that
+// is not zero (each step adds four zero bits at the bottom, which it then leaves behind) and the
+// highest. The integer part and the fraction share one array, the largest thing the conversion
+// holds: 156 bytes for a double.
 //
 // Limbs of 16 bits keep every product within 32 bits, so that a processor with no 32 x 32 -> 64
 // multiplication (Thumb-1: Cortex-M0) needs no helper routine for the fraction, and give the
-// narrow formats several limbs too: a half's integer reaches two and its fraction three, so the
+// narrow formats several limbs too: a half's integer reaches two and its fraction five, so the
 // multi-limb carries run in the half-precision build the tests sweep on every encoding.
 #ifndef DECIMAL_TEXT_FIXED_GENERAL_H
 #define DECIMAL_TEXT_FIXED_GENERAL_H
