@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: BSL-1.0
-// The methods that UIntToText and IntPow stand for, and the reading of a float's or a double's
-// encoding, written once here and compiled into every object that needs them with internal
-// linkage. FloatToText and FloatToFixed use these copies, not the public routines: its results can
-// then not be changed by a program or another library that defines a routine of the same name (the
-// names are short and global), a shared library binds them internally with no symbol to interpose,
-// and a static link pulls only the routines a program calls. Internal to the library: not
-// installed.
+// The methods that UIntToText and IntPow stand for, and the reading of a float's encoding, written
+// once here and compiled into every object that needs them with internal linkage. FloatToText and
+// FloatToFixed use these copies, not the public routines: its results can then not be changed by a
+// program or another library that defines a routine of the same name (the names are short and
+// global), a shared library binds them internally with no symbol to interpose, and a static link
+// pulls only the routines a program calls. Internal to the library: not installed.
 #ifndef DECIMAL_TEXT_DIGITS_H
 #define DECIMAL_TEXT_DIGITS_H
 
@@ -66,14 +65,6 @@ inline uint32_t SingleBits(const float& value) noexcept {
   return __builtin_bit_cast(uint32_t, value);
 }
 #endif
-
-// The 64-bit encoding of a double, the same way. Clang and GCC load it as an integer, on 32-bit
-// x86 too (decimal_text_double_objects checks it), and a routine that only passes it on becomes
-// a jump; an assembly load from its place would make Clang copy it to an aligned one through the
-// x87 first, where the stack is aligned to 4 bytes (32-bit Windows).
-inline uint64_t DoubleBits(const double& value) noexcept {
-  return __builtin_bit_cast(uint64_t, value);
-}
 
 // base to the power exponent, each product wrapping modulo 2^32; 1 for exponent 0.
 inline uint32_t Power(uint32_t base, uint32_t exponent) noexcept {

@@ -11,7 +11,6 @@
 //     double argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels).
 #include "decimal_text.h"
-#include "digits.h"
 #include "fixed_general.h"
 
 #ifndef DECIMAL_TEXT_FIXED_METHOD
@@ -26,6 +25,14 @@
 #endif
 
 namespace {
+
+// The 64-bit encoding of a double, read as an integer: no floating-point load, which on the x87
+// would raise the invalid flag for a signalling NaN (and quiet it). Clang and GCC load it with
+// integer moves on 32-bit x86 too (decimal_text_double_objects checks it), and a routine that only
+// passes it on becomes a jump; an assembly load from its place, as SingleBits (digits.h) takes a
+// float's, would make Clang copy it to an aligned slot through the x87 first, where the stack is
+// aligned to 4 bytes (32-bit Windows).
+inline uint64_t DoubleBits(double value) noexcept { return __builtin_bit_cast(uint64_t, value); }
 
 // The conversion of both routines, in each of them: a call of a routine of their own would put
 // its frame below theirs, where 32-bit x86 passes the arguments again on the stack (Clang makes
@@ -58,6 +65,6 @@ char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t d
 // (soft-float ARM, 32-bit x86 without -mregparm) the compiler makes it a jump.
 char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint32_t decimals,
                     uint32_t rounding) noexcept {
-  return Fixed(decimal_text::DoubleBits(value), dest, capacity, decimals, rounding);
+  return Fixed(DoubleBits(value), dest, capacity, decimals, rounding);
 }
 #endif  // DECIMAL_TEXT_FIXED_BITS_ONLY

@@ -28,7 +28,7 @@
 #include "binary_format.h"
 #include "decimal_text.h"
 #include "fixed_rounding.h"
-#include "fixed_text.h"
+#include "fixed_digits.h"
 
 namespace decimal_text {
 namespace general {
@@ -51,16 +51,11 @@ static_assert((uint64_t{kLimbMask} + 1) * kGroup <= uint64_t{1} << 32 && kGroup 
 // The significand's bits, at the top of two 32-bit words.
 constexpr uint32_t kStreamBits = 64;
 
-// An upper bound of log10(2) = 0.30102999566... as a fraction.
-constexpr uint64_t kLog10Of2Numerator = 30103, kLog10Of2Denominator = 100000;
-
-// The most decimal digits of an integer below 2^bits: floor(bits * log10(2)) + 1 at most.
-constexpr uint32_t DigitsBelowPowerOfTwo(uint32_t bits) noexcept {
-  return static_cast<uint32_t>(bits * kLog10Of2Numerator / kLog10Of2Denominator) + 1;
+// The limbs that the integer digits of a value below 2^bits take (Log10Of2Times errs low, and the
+// asserts below hold the figures it gives).
+constexpr uint32_t IntegerLimbsBelow(uint32_t bits) noexcept {
+  return (Log10Of2Times(bits) + 1 + kGroupDigits - 1) / kGroupDigits;
 }
-static_assert(DigitsBelowPowerOfTwo(1024) == 309 && DigitsBelowPowerOfTwo(128) == 39 &&
-                  DigitsBelowPowerOfTwo(16) == 5 && DigitsBelowPowerOfTwo(52) == 16,
-              "DBL_MAX has 309 digits, FLT_MAX 39, 65504 five, 2^52 sixteen");
 
 constexpr uint32_t Least(uint32_t a, uint32_t b) noexcept { return a < b ? a : b; }
 constexpr uint32_t Most(uint32_t a, uint32_t b) noexcept { return a < b ? b : a; }
@@ -75,15 +70,13 @@ struct GeneralBounds {
   // significand's width (a half's five, a single's twelve), so that their integers too take
   // several passes, which carry through several limbs.
   static constexpr uint32_t kShift = Least(kShiftMax, kSignificandWidth / 2);
-  // The largest finite value lies below 2^(kExponentMax - kBias): 2^1024 for a double.
+  // The largest finite value's digits (IntegerDigitsMax): 309 for a double.
   static constexpr uint32_t kIntegerLimbsMax =
-      (DigitsBelowPowerOfTwo(Format::kExponentMax - Format::kBias) + kGroupDigits - 1) /
-      kGroupDigits;
+      (IntegerDigitsMax<Format>() + kGroupDigits - 1) / kGroupDigits;
   // A value with a fraction lies below 2^kSignificandBits, and its integer part, even one more
   // for a carry out of the fraction, is at most that: the limbs that integer parts take (2^52 has
   // 16 digits, 2^52 itself not being a power of ten).
-  static constexpr uint32_t kSmallIntegerLimbs =
-      (DigitsBelowPowerOfTwo(Format::kSignificandBits) + kGroupDigits - 1) / kGroupDigits;
+  static constexpr uint32_t kSmallIntegerLimbs = IntegerLimbsBelow(Format::kSignificandBits);
   // The fraction is the stream's bits below the point, over 2^(64 + the places of a value below
   // one past the significand's width), at most 2^(64 + kPlacesMax - width), and the point goes up
   // to a limb's edge: the limbs below it.
@@ -98,6 +91,8 @@ struct GeneralBounds {
   static_assert(kStreamBits / kLimbBits <= kFractionLimbs, "the fraction's first limbs");
 };
 
+static_assert(IntegerLimbsBelow(52) == 4 && IntegerLimbsBelow(23) == 2 && IntegerLimbsBelow(10) == 1,
+              "2^52 has 16 digits, 2^23 seven, 2^10 four");
 static_assert(GeneralBounds<Binary64>::kIntegerLimbsMax == 78 &&
                   GeneralBounds<Binary64>::kSmallIntegerLimbs == 4 &&
                   GeneralBounds<Binary64>::kFractionLimbs == 68 &&
@@ -161,20 +156,13 @@ constexpr bool GroupWriteIsExact() noexcept {
 }
 static_assert(GroupWriteIsExact(), "every group's digits");
 
-// Writes count zeros at p.
-inline void Zeros(char* p, uint32_t count) noexcept {
+// Writes count zeros at p, one at a time: fixed_digits.h's Zeros stores eight at once, which GCC
+// makes a call of memset on Thumb-1.
+inline void WriteZeros(char* p, uint32_t count) noexcept {
   for (; count != 0; --count) {
     Opaque(p);
     *p++ = '0';
   }
-}
-
-// Adds one to the last digit of the text that ends at end: nines become zeros up to the first
-// other digit, which goes up by one. There must be such a digit.
-inline void CarryInto(char* end) noexcept {
-  char* digit = end - 1;
-  for (; *digit == '9'; --digit) *digit = '0';
-  ++*digit;
 }
 
 // Each step of the conversion is a routine of its own, in every build by GCC and Clang: their
@@ -323,18 +311,14 @@ struct General {
         factor = 1;
         for (uint32_t n = taken; n != 0; --n) factor *= 10;
       }
-      // What lies below the last digit kept, against half a unit of it: the limb below the point
-      // against 2^15, and then whether any other is not zero.
-      Below below = Below::kNothing;
-      if (bottom <= top) {
-        below = Below::kUnderHalf;
-        const uint32_t half = 1u << (kLimbBits - 1);
-        if (top + 1 == point && fraction[top] >= half)
-          below = fraction[top] > half || bottom < top ? Below::kOverHalf : Below::kHalf;
-      }
-      up = nines && RoundsUp(rounding, negative, below, odd);
+      // What lies below the last digit kept: the limb below the point as the first digit of base
+      // 2^16 below it, and whether any other is not zero.
+      const bool below_point = top + 1 == point;
+      const uint32_t below = BelowAsDigit(below_point ? fraction[top] : 0,
+                                          below_point ? bottom < top : bottom <= top);
+      up = nines && RoundsUp(rounding, negative, below, BelowUnitOfBase(kLimbMask + 1), odd);
     }
-    if (p != nullptr) Zeros(p, left);  // past the exact expansion
+    if (p != nullptr) WriteZeros(p, left);  // past the exact expansion
     return up;
   }
 
