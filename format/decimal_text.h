@@ -157,7 +157,8 @@ DECIMAL_TEXT_API char* DoubleToFixed(double value, char* dest, uint32_t capacity
 /* DoubleToFixed of the double-precision value whose IEEE 754 encoding is `bits`: for callers
    built without floating-point registers. */
 DECIMAL_TEXT_API char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity,
-                                         uint32_t decimals, uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
+                                         uint32_t decimals,
+                                         uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
 
 #ifdef __cplusplus
 }

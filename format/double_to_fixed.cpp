@@ -6,33 +6,15 @@
 // Switches (each overridable with -D), the float routines' (float_to_fixed.cpp):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method, or 1, the fast one. Both take every double
 //     through the general conversion (fixed_general.h) for now; Fixed below is where the fast
-//     method's shortcuts go. Default: as for the float routines.
+//     method's shortcuts go. Default: the float routines' (fixed_method.h).
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, DoubleBitsToFixed alone, without DoubleToFixed, whose
 //     double argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels).
 #include "decimal_text.h"
 #include "fixed_general.h"
-
-#ifndef DECIMAL_TEXT_FIXED_METHOD
-#if defined(__OPTIMIZE_SIZE__) && !(defined(_WIN64) && (defined(__x86_64__) || defined(_M_X64)))
-#define DECIMAL_TEXT_FIXED_METHOD 0
-#else
-#define DECIMAL_TEXT_FIXED_METHOD 1
-#endif  // __OPTIMIZE_SIZE__ && not the x64 calling convention of Windows
-#endif  // DECIMAL_TEXT_FIXED_METHOD
-#if DECIMAL_TEXT_FIXED_METHOD != 0 && DECIMAL_TEXT_FIXED_METHOD != 1
-#error "DECIMAL_TEXT_FIXED_METHOD is 0 (compact) or 1 (fast)"
-#endif
+#include "fixed_method.h"
 
 namespace {
-
-// The 64-bit encoding of a double, read as an integer: no floating-point load, which on the x87
-// would raise the invalid flag for a signalling NaN (and quiet it). Clang and GCC load it with
-// integer moves on 32-bit x86 too (decimal_text_double_objects checks it), and a routine that only
-// passes it on becomes a jump; an assembly load from its place, as SingleBits (digits.h) takes a
-// float's, would make Clang copy it to an aligned slot through the x87 first, where the stack is
-// aligned to 4 bytes (32-bit Windows).
-inline uint64_t DoubleBits(double value) noexcept { return __builtin_bit_cast(uint64_t, value); }
 
 // The conversion of both routines, in each of them: a call of a routine of their own would put
 // its frame below theirs, where 32-bit x86 passes the arguments again on the stack (Clang makes
@@ -61,8 +43,20 @@ char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t d
 }
 
 #ifndef DECIMAL_TEXT_FIXED_BITS_ONLY
-// A routine of its own in every calling convention: where a double and a uint64_t travel alike
-// (soft-float ARM, 32-bit x86 without -mregparm) the compiler makes it a jump.
+namespace {
+
+// The 64-bit encoding of a double, read as an integer: no floating-point load, which on the x87
+// would raise the invalid flag for a signalling NaN (and quiet it). Clang and GCC load it with
+// integer moves on 32-bit x86 too (decimal_text_double_objects checks it), and a routine that only
+// passes it on becomes a jump; an assembly load from its place, as SingleBits (digits.h) takes a
+// float's, would make Clang copy it to an aligned slot through the x87 first, where the stack is
+// aligned to 4 bytes (32-bit Windows).
+inline uint64_t DoubleBits(double value) noexcept { return __builtin_bit_cast(uint64_t, value); }
+
+}  // namespace
+
+// A routine of its own in every calling convention (-mregparm=3 and -msseregparm on i386 pass a
+// double and a uint64_t differently): no alias of DoubleBitsToFixed.
 char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint32_t decimals,
                     uint32_t rounding) noexcept {
   return Fixed(DoubleBits(value), dest, capacity, decimals, rounding);

@@ -91,7 +91,8 @@ struct GeneralBounds {
   static_assert(kStreamBits / kLimbBits <= kFractionLimbs, "the fraction's first limbs");
 };
 
-static_assert(IntegerLimbsBelow(52) == 4 && IntegerLimbsBelow(23) == 2 && IntegerLimbsBelow(10) == 1,
+static_assert(IntegerLimbsBelow(52) == 4 && IntegerLimbsBelow(23) == 2 &&
+                  IntegerLimbsBelow(10) == 1,
               "2^52 has 16 digits, 2^23 seven, 2^10 four");
 static_assert(GeneralBounds<Binary64>::kIntegerLimbsMax == 78 &&
                   GeneralBounds<Binary64>::kSmallIntegerLimbs == 4 &&

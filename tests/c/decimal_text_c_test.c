@@ -48,6 +48,23 @@ static void ExpectText(const char* routine, const char* input, const char* buffe
   }
 }
 
+// A fixed-notation call's outcome: with text, those bytes and the terminator's address returned;
+// with none (NULL), a null pointer and the zero byte alone written. Two checks either way.
+static void ExpectFixed(const char* routine, const char* input, const char* buffer,
+                        const char* returned, const char* text) {
+  if (text == NULL) {
+    ++checks;
+    if (returned != NULL) Fail(routine, input, "did not fail");
+    ++checks;
+    if (buffer[0] != '\0' || buffer[1] != MARKER)
+      Fail(routine, input, "wrote more than a zero byte, or no zero byte");
+    return;
+  }
+  ExpectText(routine, input, buffer, text);
+  ++checks;
+  if (returned != buffer + strlen(text)) Fail(routine, input, "returned pointer");
+}
+
 static void CheckUIntToText(void) {
   // One digit, a 32-bit value with its top bit set (a sign-extension would show), and the largest.
   static const struct {
@@ -138,15 +155,41 @@ static void CheckFloatToText(void) {
   }
 }
 
+// A table of fixed-notation calls: the value (a float's exactly, for FloatToFixed), the
+// arguments, and the text, or NULL where the call fails.
+struct FixedCase {
+  double value;
+  uint32_t capacity, decimals, rounding;
+  const char* text;
+  const char* input;
+};
+typedef char* (*FixedRoutine)(double value, char* dest, uint32_t capacity, uint32_t decimals,
+                              uint32_t rounding);
+
+// FloatToFixed with the float it takes: the table's double converts back to it exactly.
+static char* FloatToFixedOf(double value, char* dest, uint32_t capacity, uint32_t decimals,
+                            uint32_t rounding) {
+  return FloatToFixed((float)value, dest, capacity, decimals, rounding);
+}
+
+static void CheckFixedCases(const char* routine, FixedRoutine call, const struct FixedCase* cases,
+                            size_t count) {
+  char buffer[BUFFER_SIZE];
+  size_t i;
+  planned += 2 * (int)count;
+  for (i = 0; i < count; ++i) {
+    char* returned;
+    memset(buffer, MARKER, sizeof buffer);
+    returned = call(cases[i].value, buffer, cases[i].capacity, cases[i].decimals,
+                    cases[i].rounding);
+    ExpectFixed(routine, cases[i].input, buffer, returned, cases[i].text);
+  }
+}
+
 static void CheckFloatToFixed(void) {
   // A negative value rounded in each direction with the carry into a new digit, -0, a value past
   // 2^32, the zero byte alone when the text does not fit, and an unknown direction.
-  const struct {
-    float value;
-    uint32_t capacity, decimals, rounding;
-    const char* text; /* NULL: the call fails */
-    const char* input;
-  } cases[] = {
+  static const struct FixedCase cases[] = {
       {-9.996f, 8u, 2u, DECIMAL_TEXT_NEAREST_EVEN, "-10.00", "-9.996f, 8, 2, nearest"},
       {-9.996f, 8u, 2u, DECIMAL_TEXT_UPWARD, "-9.99", "-9.996f, 8, 2, upward"},
       {-0.0f, 8u, 1u, DECIMAL_TEXT_DOWNWARD, "-0.0", "-0.0f, 8, 1, downward"},
@@ -156,27 +199,9 @@ static void CheckFloatToFixed(void) {
       {1.5f, 16u, 2u, 4u, NULL, "1.5f, 16, 2, 4"},
   };
   char buffer[BUFFER_SIZE];
-  size_t i;
-  planned += 2 * (int)COUNT(cases) + 1;
-  for (i = 0; i < COUNT(cases); ++i) {
-    char* returned;
-    memset(buffer, MARKER, sizeof buffer);
-    returned = FloatToFixed(cases[i].value, buffer, cases[i].capacity, cases[i].decimals,
-                            cases[i].rounding);
-    if (cases[i].text == NULL) {
-      ++checks;
-      if (returned != NULL) Fail("FloatToFixed", cases[i].input, "did not fail");
-      ++checks;
-      if (buffer[0] != '\0' || buffer[1] != MARKER)
-        Fail("FloatToFixed", cases[i].input, "wrote more than a zero byte, or no zero byte");
-      continue;
-    }
-    ExpectText("FloatToFixed", cases[i].input, buffer, cases[i].text);
-    ++checks;
-    if (returned != buffer + strlen(cases[i].text))
-      Fail("FloatToFixed", cases[i].input, "returned pointer");
-  }
+  CheckFixedCases("FloatToFixed", FloatToFixedOf, cases, COUNT(cases));
   // The same conversion from the encoding: 0x3F8CCCCD is 1.1f, 1.10000002384185791015625.
+  ++planned;
   memset(buffer, MARKER, sizeof buffer);
   FloatBitsToFixed(0x3F8CCCCDu, buffer, BUFFER_SIZE, 23u, DECIMAL_TEXT_NEAREST_EVEN);
   ExpectText("FloatBitsToFixed", "0x3F8CCCCD, 23", buffer, "1.10000002384185791015625");
@@ -185,12 +210,7 @@ static void CheckFloatToFixed(void) {
 static void CheckDoubleToFixed(void) {
   // A double passed as a double: the carry into a new digit, a direction away from zero, -0, an
   // integer past 2^64, the zero byte alone when the text does not fit, and an unknown direction.
-  const struct {
-    double value;
-    uint32_t capacity, decimals, rounding;
-    const char* text; /* NULL: the call fails */
-    const char* input;
-  } cases[] = {
+  static const struct FixedCase cases[] = {
       {-9.996, 8u, 2u, DECIMAL_TEXT_NEAREST_EVEN, "-10.00", "-9.996, 8, 2, nearest"},
       {-9.996, 8u, 2u, DECIMAL_TEXT_UPWARD, "-9.99", "-9.996, 8, 2, upward"},
       {2.5e-7, 8u, 3u, DECIMAL_TEXT_UPWARD, "0.001", "2.5e-7, 8, 3, upward"},
@@ -202,27 +222,9 @@ static void CheckDoubleToFixed(void) {
       {1.5, 16u, 2u, 4u, NULL, "1.5, 16, 2, 4"},
   };
   char buffer[BUFFER_SIZE];
-  size_t i;
-  planned += 2 * (int)COUNT(cases) + 1;
-  for (i = 0; i < COUNT(cases); ++i) {
-    char* returned;
-    memset(buffer, MARKER, sizeof buffer);
-    returned = DoubleToFixed(cases[i].value, buffer, cases[i].capacity, cases[i].decimals,
-                             cases[i].rounding);
-    if (cases[i].text == NULL) {
-      ++checks;
-      if (returned != NULL) Fail("DoubleToFixed", cases[i].input, "did not fail");
-      ++checks;
-      if (buffer[0] != '\0' || buffer[1] != MARKER)
-        Fail("DoubleToFixed", cases[i].input, "wrote more than a zero byte, or no zero byte");
-      continue;
-    }
-    ExpectText("DoubleToFixed", cases[i].input, buffer, cases[i].text);
-    ++checks;
-    if (returned != buffer + strlen(cases[i].text))
-      Fail("DoubleToFixed", cases[i].input, "returned pointer");
-  }
+  CheckFixedCases("DoubleToFixed", DoubleToFixed, cases, COUNT(cases));
   // The same conversion from the encoding, a 64-bit argument: 0x3FB999999999999A is 0.1.
+  ++planned;
   memset(buffer, MARKER, sizeof buffer);
   DoubleBitsToFixed(0x3FB999999999999Au, buffer, BUFFER_SIZE, 25u, DECIMAL_TEXT_NEAREST_EVEN);
   ExpectText("DoubleBitsToFixed", "0x3FB999999999999A, 25", buffer, "0.1000000000000000055511151");

@@ -10,7 +10,8 @@
 # than STACK_LIMIT bytes.
 # cmake -DCXX=arm-none-eabi-g++ -DSOURCE_DIR=format -DWORK_DIR=DIR -DLIMIT=BYTES
 #       [-DROUTINES=A;B] [-DLEVEL=-O2]
-#       [-DSTACK_LIMIT=BYTES -DOBJECT=NAME -DCHECK=fixedcheck.py -DPYTHON=python3] -P cortex-m0.cmake
+#       [-DSTACK_LIMIT=BYTES -DOBJECT=NAME -DCHECK=fixedcheck.py -DPYTHON=python3]
+#       -P cortex-m0.cmake
 get_filename_component(bin ${CXX} DIRECTORY)
 string(REGEX REPLACE "g\\+\\+$" "" prefix ${CXX})  # .../arm-none-eabi-
 if(NOT ROUTINES)
