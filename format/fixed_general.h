@@ -199,12 +199,12 @@ struct General {
 
   static_assert(Bounds::kLimbs <= 0xFF, "limb counts and indices in a byte");
 
-  // Takes the call's arguments, and the value's integer part into the limbs in base 10^4: the
-  // bits above the point, from the top of the stream; past the significand's bits, zeros. What
-  // stays in the stream is the fraction, over 2^64 (below one, over 2^(64 + the places past the
-  // significand's width)), whose limbs then lie below `point`, the stream's bits multiplied by
-  // 2^align, which sets the point at a limb's edge.
-  // Returns the number of those bits (0 or less: none), for TakeInteger.
+  // Takes the call's arguments and the value's parts: its significand at the top of the stream,
+  // and where its fraction's point will lie. Once TakeInteger has taken the integer part's bits
+  // out of the stream, the fraction is what stays there, over 2^64 (below one, over 2^(64 + the
+  // places past the significand's width)), and its limbs lie below `point`, the stream's bits
+  // multiplied by 2^align, which sets the point at a limb's edge. Returns the number of the
+  // integer part's bits (0 or less: none), for TakeInteger.
   DECIMAL_TEXT_GENERAL_STEP int32_t Start(Bits bits, char* to, uint32_t room, uint32_t digits,
                                           uint32_t direction) noexcept {
     const Finite<Format> value = Decode<Format>(bits);
@@ -238,7 +238,8 @@ struct General {
   }
 
   // Takes the integer part, the stream's `bits` bits above the point, into the limbs in base
-  // 10^4, kShift a pass from the top, the last pass taking what is left.
+  // 10^4, kShift a pass from the top, the last pass taking what is left; past the significand's
+  // bits, zeros.
   DECIMAL_TEXT_GENERAL_STEP void TakeInteger(int32_t bits) noexcept {
     uint32_t n = 1;
     limbs[0] = 0;
