@@ -26,9 +26,10 @@
                                    Default: compact where the build optimises for size (but for
                                    64-bit x86 Windows, whose calling convention would take its
                                    stack over 256 bytes), fast otherwise.
-     DECIMAL_TEXT_FIXED_BITS_ONLY  defined: FloatToFixed is left out and FloatBitsToFixed stays,
-                                   for builds with no floating-point registers
-                                   (-mgeneral-regs-only, soft-float kernels).
+     DECIMAL_TEXT_FIXED_BITS_ONLY  defined: FloatToFixed and DoubleToFixed are left out and
+                                   FloatBitsToFixed and DoubleBitsToFixed stay, for builds with
+                                   no floating-point registers (-mgeneral-regs-only, soft-float
+                                   kernels).
 
    The floating-point environment: a call leaves it exactly as it found it and never traps. No
    control bit changes (rounding mode, x87 precision, exception masks, flush-to-zero and
