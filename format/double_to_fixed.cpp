@@ -6,13 +6,27 @@
 // Switches (each overridable with -D), the float routines' (float_to_fixed.cpp):
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method, or 1, the fast one. Both take every double
 //     through the general conversion (fixed_general.h) for now; Fixed below is where the fast
-//     method's shortcuts go. Default: the float routines' (fixed_method.h).
+//     method's shortcuts go. Default: the float routines'.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, DoubleBitsToFixed alone, without DoubleToFixed, whose
 //     double argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels).
 #include "decimal_text.h"
 #include "fixed_general.h"
-#include "fixed_method.h"
+
+// The float routines' default (float_to_fixed.cpp says why), so that one switch chooses the
+// method of both. Not in a header both include: a header of directives alone gives the compact
+// float method's translation unit, which its sweep's record holds, a file without tokens, which
+// the record's own tests do not copy.
+#ifndef DECIMAL_TEXT_FIXED_METHOD
+#if defined(__OPTIMIZE_SIZE__) && !(defined(_WIN64) && (defined(__x86_64__) || defined(_M_X64)))
+#define DECIMAL_TEXT_FIXED_METHOD 0
+#else
+#define DECIMAL_TEXT_FIXED_METHOD 1
+#endif  // __OPTIMIZE_SIZE__ && not the x64 calling convention of Windows
+#endif  // DECIMAL_TEXT_FIXED_METHOD
+#if DECIMAL_TEXT_FIXED_METHOD != 0 && DECIMAL_TEXT_FIXED_METHOD != 1
+#error "DECIMAL_TEXT_FIXED_METHOD is 0 (the compact method) or 1 (the fast method)"
+#endif
 
 namespace {
 

@@ -22,7 +22,18 @@
 // fixed_digits.h (the capacity check and the digit writers).
 #include "decimal_text.h"
 #include "digits.h"
-#include "fixed_method.h"  // the method's default, shared with the double routines
+
+// In the x64 calling convention of Windows every call reserves 32 bytes for its arguments and a
+// routine saves up to eight registers: the compact method's 159-byte buffer then brings its
+// deepest chain of calls to 336 bytes (GCC 14: 352), over the 256 the fast method stays within.
+// There the fast method is the default in size-optimised builds too.
+#ifndef DECIMAL_TEXT_FIXED_METHOD
+#if defined(__OPTIMIZE_SIZE__) && !(defined(_WIN64) && (defined(__x86_64__) || defined(_M_X64)))
+#define DECIMAL_TEXT_FIXED_METHOD 0
+#else
+#define DECIMAL_TEXT_FIXED_METHOD 1
+#endif  // __OPTIMIZE_SIZE__ && not the x64 calling convention of Windows
+#endif  // DECIMAL_TEXT_FIXED_METHOD
 
 #if DECIMAL_TEXT_FIXED_METHOD == 0
 #include "float_fixed_compact.h"
