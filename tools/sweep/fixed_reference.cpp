@@ -75,10 +75,10 @@ void ExpandExactly(uint32_t bits, FixedExpansion* expansion) {
   expansion->integer_digits = 0;
   expansion->fraction_digits = 0;
   if (biased == kExponentMask) {
-    expansion->kind = fraction_bits == 0 ? FixedExpansion::kInfinity : FixedExpansion::kNan;
+    expansion->kind = fraction_bits == 0 ? ExpansionKind::kInfinity : ExpansionKind::kNan;
     return;
   }
-  expansion->kind = FixedExpansion::kFinite;
+  expansion->kind = ExpansionKind::kFinite;
   // value = significand * 2^exponent
   const uint32_t significand = biased == 0 ? fraction_bits : fraction_bits | (1u << 23);
   const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
@@ -106,16 +106,22 @@ void ExpandExactly(uint32_t bits, FixedExpansion* expansion) {
 }
 
 char* WriteFixed(const FixedExpansion& expansion, uint32_t decimals, uint32_t rounding, char* out) {
-  if (expansion.negative) *out++ = '-';
-  if (expansion.kind != FixedExpansion::kFinite) {
-    memcpy(out, expansion.kind == FixedExpansion::kNan ? "nan" : "inf", 4);
+  return WriteExpansion(expansion.kind, expansion.negative, expansion.digits,
+                        expansion.integer_digits, expansion.fraction_digits, decimals, rounding, out);
+}
+
+char* WriteExpansion(ExpansionKind kind, bool negative, const char* digits, uint32_t integer_digits,
+                     uint32_t fraction_digits, uint32_t decimals, uint32_t rounding, char* out) {
+  if (negative) *out++ = '-';
+  if (kind != ExpansionKind::kFinite) {
+    memcpy(out, kind == ExpansionKind::kNan ? "nan" : "inf", 4);
     return out + 3;
   }
   char* const first = out;
-  memcpy(out, expansion.digits, expansion.integer_digits);
-  out += expansion.integer_digits;
-  const char* const fraction = expansion.digits + expansion.integer_digits;
-  const uint32_t known = expansion.fraction_digits;
+  memcpy(out, digits, integer_digits);
+  out += integer_digits;
+  const char* const fraction = digits + integer_digits;
+  const uint32_t known = fraction_digits;
   if (decimals != 0) {
     *out++ = '.';
     const uint32_t copied = decimals < known ? decimals : known;
@@ -139,10 +145,10 @@ char* WriteFixed(const FixedExpansion& expansion, uint32_t decimals, uint32_t ro
       break;
     }
     case 2:
-      away = !expansion.negative;
+      away = !negative;
       break;
     case 3:
-      away = expansion.negative;
+      away = negative;
       break;
     default:
       away = false;

@@ -8,11 +8,13 @@
 
 #include <stdint.h>
 
+// What an encoding is: a number, whose digits an expansion holds, an infinity or a NaN.
+enum class ExpansionKind : uint8_t { kFinite, kInfinity, kNan };
+
 // Every digit of a single-precision value: at most 39 before the point (FLT_MAX) and 149 after
 // it (2^-149), the last fraction digit never 0.
 struct FixedExpansion {
-  enum Kind : uint8_t { kFinite, kInfinity, kNan };
-  Kind kind;
+  ExpansionKind kind;
   bool negative;            // the sign bit, whatever the kind
   uint8_t integer_digits;   // 1 to 39 (0 itself is the digit 0); 0 for the non-finite
   uint8_t fraction_digits;  // 0 to 149
@@ -26,5 +28,11 @@ void ExpandExactly(uint32_t bits, FixedExpansion* expansion);
 // the rounding direction `rounding` (0 toward zero, 1 nearest with ties to even, 2 upward, 3
 // downward); returns the address of the terminator.
 char* WriteFixed(const FixedExpansion& expansion, uint32_t decimals, uint32_t rounding, char* out);
+
+// The same from the parts of any format's expansion: its kind and sign, and for a number the
+// integer digits and then the fraction digits at digits (1 or more integer digits, the last
+// fraction digit not 0); writes at most 5 + integer_digits + decimals bytes.
+char* WriteExpansion(ExpansionKind kind, bool negative, const char* digits, uint32_t integer_digits,
+                     uint32_t fraction_digits, uint32_t decimals, uint32_t rounding, char* out);
 
 #endif
