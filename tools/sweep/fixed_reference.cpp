@@ -105,6 +105,20 @@ void ExpandExactly(uint32_t bits, FixedExpansion* expansion) {
   FractionDigits(numerator, shift, expansion->digits + expansion->integer_digits);
 }
 
+uint32_t SingleOfHalf(uint16_t bits) {
+  const uint32_t sign = uint32_t{bits} >> 15 << 31, biased = uint32_t{bits} >> 10 & 0x1F,
+                 fraction = bits & 0x3FFu;
+  constexpr uint32_t kRebias = 127 - 15;  // the exponent biases' difference
+  if (biased == 0x1F) return sign | kExponentMask << kSignificandBits | fraction << 13;
+  if (biased != 0) return sign | (biased + kRebias) << kSignificandBits | fraction << 13;
+  if (fraction == 0) return sign;
+  // A subnormal, fraction * 2^-24: its leading bit, at 2^(lead - 24), becomes the implicit one.
+  uint32_t lead = 9;
+  while ((fraction >> lead) == 0) --lead;
+  return sign | (lead + 127 - 24) << kSignificandBits |
+         (fraction << (kSignificandBits - lead) & ((1u << kSignificandBits) - 1));
+}
+
 char* WriteFixed(const FixedExpansion& expansion, uint32_t decimals, uint32_t rounding, char* out) {
   return WriteExpansion(expansion.kind, expansion.negative, expansion.digits,
                         expansion.integer_digits, expansion.fraction_digits, decimals, rounding, out);

@@ -24,6 +24,10 @@ struct FixedExpansion {
 // Expands the value whose IEEE 754 encoding is bits.
 void ExpandExactly(uint32_t bits, FixedExpansion* expansion);
 
+// The single-precision encoding of the half-precision value whose encoding is bits: every half
+// is a single exactly (infinities, and NaNs with their payload and sign, included).
+uint32_t SingleOfHalf(uint16_t bits);
+
 // Writes the text and a terminator at out (at most 43 + decimals bytes) as printf("%.*f") does with
 // the rounding direction `rounding` (0 toward zero, 1 nearest with ties to even, 2 upward, 3
 // downward); returns the address of the terminator.

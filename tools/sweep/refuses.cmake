@@ -14,7 +14,12 @@ set(cases
   "--only|pow|--from|10|--to|5" "--only|pow|--to|5" "--from|0|--only|pow"
 
   # FloatToFixed's sweeps: their names, and the seed below 2^64
-  "--only|fixeds" "--seed|-1" "--seed|18446744073709551616" "--seed|0x1p3" "--seed")
+  "--only|fixeds" "--seed|-1" "--seed|18446744073709551616" "--seed|0x1p3" "--seed"
+  # the doubles' sweeps: their names, and their ranges (65,536 halves; the structured doubles;
+  # the draws, 2^26 unless --to says, and at most 2^32)
+  "--only|doubles" "--only|binary64" "--only|binary16|--from|65536"
+  "--only|double|--from|84442" "--only|double-random|--from|67108864"
+  "--only|double-random|--to|0x100000001")
 foreach(case IN LISTS cases)
   string(REPLACE "|" ";" args "${case}")
   execute_process(COMMAND ${SWEEP} ${args} RESULT_VARIABLE result OUTPUT_VARIABLE output

@@ -11,6 +11,16 @@
 //   oracle  (only on request, glibc) that reference against printf("%.*f") under fesetround in
 //           each direction, and against std::to_chars (fixed) for nearest, on the same cases;
 //           FloatBitsToFixed against it there too
+// And the doubles' (only on request; double_cases.h says which values and decimals):
+//   binary16  the general conversion (format/fixed_general.h) built for half precision, on every
+//             encoding at 0 to 26 decimals in each direction, against the single reference
+//   binary32  the same built for single precision against FloatBitsToFixed, at the fixed cases
+//   double    DoubleBitsToFixed on the structured doubles against the exact expansion of
+//             double_reference.h: 32 counts of decimals in each direction, each call at two
+//             capacities too, and the capacities 0 and 1, huge decimals, unknown directions
+//   double-random         DoubleBitsToFixed on random draws of --seed: 12 calls each, two capacities
+//   double-oracle, double-random-oracle  (glibc) the double reference against printf and
+//             std::to_chars on the structured doubles' texts and on the draws'
 // Each call must write exactly the expected text and terminator, return the right pointer, and
 // leave every byte past the terminator alone. The work is split over all processors it may run on,
 // each in the rounding mode that --rounding names (the references use integers only and ignore it).
@@ -43,8 +53,11 @@
 #include <vector>
 
 #include "decimal_text.h"
+#include "double_cases.h"
+#include "double_reference.h"
 #include "fixed_reference.h"
 #include "fp_state.h"
+#include "general_formats.h"
 #include "parse_number.h"
 #include "reference.h"
 
@@ -160,7 +173,10 @@ struct Sweep {
   uint64_t comparisons_per_input;
   void (*check)(const Sweep&, uint64_t first, uint64_t last, Tally& tally);
   bool on_request = false;  // runs only when --only names it
-  uint64_t seed = 0;        // --seed: picks the fixed sweep's decimals above 12
+  uint64_t seed = 0;        // --seed: picks the fixed sweep's decimals above 12, the random doubles
+  // Where --to may take the end, past the default one (random draws: as many as asked for).
+  uint64_t limit = 0;
+  bool seeded = false;  // the summary names the seed
 };
 
 // Faults that the counts must catch, each planted by --plant in the build that defines
@@ -307,13 +323,91 @@ void ForEachFixedCase(uint32_t bits, uint64_t seed, Check check) {
         static_cast<uint32_t>(z % 4));
 }
 
-void CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
-  static char markers[kFixedBuffer];
+// The double sweeps' buffers: their longest text, at the most decimals they ask for, and the
+// guard bytes.
+constexpr size_t kDoubleBuffer = DoubleFixedMaxBytes(kDoubleDecimalsMax) + kFixedGuard;
+static_assert(DECIMAL_TEXT_DOUBLE_MAX_BYTES(kDoubleDecimalsMax) + kFixedGuard <= kDoubleBuffer,
+              "the room the header promises to be enough");
+static_assert(kFixedBuffer <= kDoubleBuffer, "one set of markers for every fixed sweep");
+
+// kDoubleBuffer markers, to compare a buffer's untouched bytes with.
+const char* Markers() {
+  static char markers[kDoubleBuffer];
   static const bool filled = (std::memset(markers, kMarker, sizeof markers), true);
   static_cast<void>(filled);
+  return markers;
+}
+
+// Where a reported input comes from, so that the report says how to run it alone: the sweep's
+// name, its seed, and the input's index.
+struct Origin {
+  const char* sweep = nullptr;  // none: the input is the encoding, and needs no saying
+  uint64_t seed = 0, index = 0;
+  std::string Alone() const {
+    if (sweep == nullptr) return "";
+    return "; alone: --only " + std::string(sweep) + " --seed " + std::to_string(seed) +
+           " --from " + std::to_string(index) + " --to " + std::to_string(index + 1);
+  }
+};
+
+std::string RoundingName(uint32_t rounding) {
+  return rounding < 4 ? kFixedRoundingNames[rounding] : "unknown " + std::to_string(rounding);
+}
+
+// One call of a fixed-notation routine: call(buffer, capacity) with the buffer's first `checked`
+// bytes set to the marker, which must write the `length` bytes of `expected` and its terminator
+// and return the terminator's address, or, where expected is null, return a null pointer and write
+// only a zero at dest (and that only for a capacity above 0); no other byte of the `checked` may
+// change. One comparison, through tally; a mismatch is reported, naming the routine, the input's
+// bits (`hex` digits), the arguments and what was written, and `origin`.
+template <typename Call>
+void CheckFixedCall(Tally& tally, const char* name, uint64_t bits, int hex, uint32_t capacity,
+                        uint32_t decimals, uint32_t rounding, const char* expected,
+                        uint32_t length, size_t checked, char* buffer, const Origin& origin,
+                        Call call) {
+  const char* markers = Markers();
+  std::memset(buffer, kMarker, checked);
+  const char* result = call(buffer, capacity);
+  const bool fits = expected != nullptr;
+  const bool right =
+      fits ? result == buffer + length && std::memcmp(buffer, expected, length + 1) == 0 &&
+                 std::memcmp(buffer + length + 1, markers, checked - length - 1) == 0
+           : result == nullptr && buffer[0] == (capacity > 0 ? '\0' : kMarker) &&
+                 std::memcmp(buffer + 1, markers, checked - 1) == 0;
+  if (tally.Agrees(right)) return;
+  const char* past = capacity >= checked ? "within the buffer"
+                     : std::memcmp(buffer + capacity, markers, checked - capacity) == 0
+                         ? "nothing past the room"
+                         : "past the room";
+  Report("%s(0x%0*" PRIx64 ", capacity %" PRIu32 ", %" PRIu32
+         " decimals, rounding %s) wrote %s (%s) and returned %s, expected %s and %s%s",
+         name, hex, bits, capacity, decimals, RoundingName(rounding).c_str(),
+         Show(buffer, checked).c_str(), past,
+         result == nullptr ? "null" : ("dest + " + std::to_string(result - buffer)).c_str(),
+         fits ? ("\"" + std::string(expected) + "\"").c_str()
+              : capacity > 0 ? "\"\" (only dest[0])" : "nothing",
+         fits ? ("dest + " + std::to_string(length)).c_str() : "null", origin.Alone().c_str());
+}
+
+// A call at the two capacities every case of the fixed sweeps takes. Room for the text and its
+// terminator: both, and nothing past them, up to the kFixedGuard bytes after. One byte less: a
+// null pointer, and of the buffer only dest[0] written, a zero. call(dest, capacity) calls the
+// routine with the case's other arguments. Two comparisons.
+template <typename Call>
+void CheckFixedCapacities(Tally& tally, const char* name, uint64_t bits, int hex,
+                          uint32_t decimals, uint32_t rounding, const char* expected,
+                          uint32_t length, char* buffer, const Origin& origin, Call call) {
+  const size_t checked = length + 1 + kFixedGuard;
+  CheckFixedCall(tally, name, bits, hex, length + 1, decimals, rounding, expected, length, checked,
+                 buffer, origin, call);
+  CheckFixedCall(tally, name, bits, hex, length, decimals, rounding, nullptr, length, checked,
+                 buffer, origin, call);
+}
+
+void CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   FixedExpansion expansion;
   char buffer[kFixedBuffer];
-  char expected[kFixedBuffer];  // the expected text, its terminator, then markers
+  char expected[kFixedBuffer];
   for (uint64_t input = first; input < last; input += sweep.step) {
     tally.Input(input);
     const uint32_t bits = static_cast<uint32_t>(input);
@@ -322,47 +416,77 @@ void CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally)
     ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
       const uint32_t length =
           static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, expected) - expected);
-      const size_t checked = length + 1 + kFixedGuard;
-      std::memset(expected + length + 1, kMarker, kFixedGuard);
-      // Room for the text and its terminator: both, and nothing past them. One byte less: a null
-      // pointer, and of the buffer only dest[0] written, a zero.
-      for (const uint32_t capacity : {length + 1, length}) {
-        std::memset(buffer, kMarker, checked);
-        const char* result = FloatBitsToFixed(bits, buffer, capacity, decimals, rounding);
-        const bool fits = capacity > length;
-        if (Planted(Fault::kSkippedComparison) && !fits && decimals == kFixedWhole) continue;
-        if (tally.Agrees(fits ? result == buffer + length &&
-                                    std::memcmp(buffer, expected, checked) == 0
-                              : result == nullptr && buffer[0] == '\0' &&
-                                    std::memcmp(buffer + 1, markers, checked - 1) == 0))
-          continue;
-        Report("FloatBitsToFixed(0x%08" PRIx32 ", capacity %" PRIu32 ", %" PRIu32
-               " decimals, rounding %s) wrote %s (%s) and returned %s, expected %s and %s",
-               bits, capacity, decimals, kFixedRoundingNames[rounding],
-               Show(buffer, checked).c_str(),
-               std::memcmp(buffer + capacity, markers, checked - capacity) == 0
-                   ? "nothing past the room"
-                   : "past the room",
-               result == nullptr ? "null" : ("dest + " + std::to_string(result - buffer)).c_str(),
-               fits ? ("\"" + std::string(expected) + "\"").c_str() : "\"\" (only dest[0])",
-               fits ? ("dest + " + std::to_string(length)).c_str() : "null");
+      const auto call = [&](char* dest, uint32_t capacity) {
+        return FloatBitsToFixed(bits, dest, capacity, decimals, rounding);
+      };
+      if (Planted(Fault::kSkippedComparison) && decimals == kFixedWhole) {
+        // The call with one byte less of room made, its result not compared.
+        CheckFixedCall(tally, "FloatBitsToFixed", bits, 8, length + 1, decimals, rounding,
+                       expected, length, length + 1 + kFixedGuard, buffer, Origin(), call);
+        call(buffer, length);
+        return;
       }
+      CheckFixedCapacities(tally, "FloatBitsToFixed", bits, 8, decimals, rounding, expected,
+                           length, buffer, Origin(), call);
     });
   }
 }
 
 #if defined(__GLIBC__)
+// The oracles that a reference's text must agree with. They convert the value, which may raise
+// flags and, unmasked, trap: they run in the default environment (DefaultEnvironment).
+// Whether text (null: the call failed) is the reference's, expected: one comparison, through
+// tally; a mismatch is reported.
+void Compare(Tally& tally, const char* who, uint64_t bits, int hex, uint32_t decimals,
+             uint32_t rounding, const char* text, const char* expected, const Origin& origin) {
+  if (tally.Agrees(text != nullptr && std::strcmp(text, expected) == 0)) return;
+  Report("%s of 0x%0*" PRIx64 " at %" PRIu32
+         " decimals, rounding %s, wrote \"%s\", the reference \"%s\"%s",
+         who, hex, bits, decimals, kFixedRoundingNames[rounding], text ? text : "(failed)",
+         expected, origin.Alone().c_str());
+}
+
+// glibc's printf("%.*f", decimals, value) under fesetround in the direction `rounding`, at printed.
+const char* Printed(double value, uint32_t decimals, uint32_t rounding, char* printed,
+                    size_t size) {
+  std::fesetround(kFixedRoundingModes[rounding]);
+  std::snprintf(printed, size, "%.*f", static_cast<int>(decimals), value);
+  std::fesetround(FE_TONEAREST);
+  return printed;
+}
+
+// std::to_chars(value, fixed, decimals), which rounds to nearest, at printed, terminated.
+template <typename Value>
+const char* ToChars(Value value, uint32_t decimals, char* printed, size_t size) {
+  *std::to_chars(printed, printed + size - 1, value, std::chars_format::fixed,
+                 static_cast<int>(decimals))
+       .ptr = '\0';
+  return printed;
+}
+
+// The default floating-point environment for the oracles, the worker's own back at the end of
+// the scope.
+class DefaultEnvironment {
+ public:
+  DefaultEnvironment() {
+    std::fegetenv(&worker_);
+    std::fesetenv(FE_DFL_ENV);
+  }
+  ~DefaultEnvironment() { std::fesetenv(&worker_); }
+  DefaultEnvironment(const DefaultEnvironment&) = delete;
+  DefaultEnvironment& operator=(const DefaultEnvironment&) = delete;
+
+ private:
+  std::fenv_t worker_;
+};
+
 // The reference against glibc's printf under fesetround, and against std::to_chars, which rounds
 // to nearest: at each count of decimals once (those up to 12 in the nearest cases, the whole
 // expansion's and the drawn one's whatever their direction); FloatBitsToFixed's text against it
 // there too, so that all of them agree on each case.
-// Both convert the value to double and format it, which may raise flags and, unmasked, trap:
-// they run in the default environment, and the worker's own comes back before the chunk ends.
 constexpr uint64_t kOracleToChars = (kFixedDense + 1) + 1 + 1;
 void CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
-  std::fenv_t worker;
-  std::fegetenv(&worker);
-  std::fesetenv(FE_DFL_ENV);
+  const DefaultEnvironment environment;
   FixedExpansion expansion;
   char expected[kFixedBuffer];
   char printed[kFixedBuffer];
@@ -373,35 +497,227 @@ void CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally
     std::memcpy(&value, &bits, sizeof value);
     ExpandExactly(bits, &expansion);
     ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
-      auto compare = [&](const char* who, const char* text) {
-        if (tally.Agrees(text != nullptr && std::strcmp(text, expected) == 0)) return;
-        Report("%s of 0x%08" PRIx32 " at %" PRIu32
-               " decimals, rounding %s, wrote \"%s\", the reference \"%s\"",
-               who, bits, decimals, kFixedRoundingNames[rounding], text ? text : "(failed)",
-               expected);
-      };
       WriteFixed(expansion, decimals, rounding, expected);
-      const int precision = static_cast<int>(decimals);
-      std::fesetround(kFixedRoundingModes[rounding]);
-      std::snprintf(printed, sizeof printed, "%.*f", precision, static_cast<double>(value));
-      std::fesetround(FE_TONEAREST);
-      compare("printf", printed);
+      const double wide = value;
+      Compare(tally, "printf", bits, 8, decimals, rounding,
+              Printed(wide, decimals, rounding, printed, sizeof printed), expected, Origin());
       // The routine too, here where it meets printf directly, in the environment printf had.
-      compare(
-          "FloatBitsToFixed",
-          FloatBitsToFixed(bits, printed, sizeof printed, decimals, rounding) ? printed : nullptr);
+      const char* text = FloatBitsToFixed(bits, printed, sizeof printed, decimals, rounding);
+      Compare(tally, "FloatBitsToFixed", bits, 8, decimals, rounding,
+              text != nullptr ? printed : nullptr, expected, Origin());
       if (rounding != DECIMAL_TEXT_NEAREST_EVEN) {
         if (decimals <= kFixedDense) return;  // the nearest case of this count has it
         rounding = DECIMAL_TEXT_NEAREST_EVEN;
         WriteFixed(expansion, decimals, rounding, expected);
       }
-      *std::to_chars(printed, printed + sizeof printed - 1, value, std::chars_format::fixed,
-                     precision)
-           .ptr = '\0';
-      compare("std::to_chars", printed);
+      Compare(tally, "std::to_chars", bits, 8, decimals, rounding,
+              ToChars(value, decimals, printed, sizeof printed), expected, Origin());
     });
   }
-  std::fesetenv(&worker);
+}
+#endif
+
+// ---- The general conversion on the narrow formats ----------------------------------------------
+constexpr uint32_t kHalfDecimals = 26;  // the longest expansion, 2^-24's 24 digits, and two more
+
+// GeneralFixed<Binary16> on every half at 0 to 26 decimals in each direction, against the
+// single-precision reference (each half is a single exactly).
+void CheckHalves(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+  FixedExpansion expansion;
+  char buffer[kFixedBuffer];
+  char expected[kFixedBuffer];
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
+    const uint16_t bits = static_cast<uint16_t>(input);
+    t_float_input = bits;
+    ExpandExactly(SingleOfHalf(bits), &expansion);
+    for (uint32_t rounding = 0; rounding < 4; ++rounding)
+      for (uint32_t decimals = 0; decimals <= kHalfDecimals; ++decimals) {
+        const uint32_t length =
+            static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, expected) - expected);
+        CheckFixedCapacities(
+            tally, "GeneralFixed<Binary16>", bits, 4, decimals, rounding, expected, length, buffer,
+            Origin(), [&](char* dest, uint32_t capacity) {
+              return GeneralHalfToFixed(bits, dest, capacity, decimals, rounding);
+            });
+      }
+  }
+}
+
+// GeneralFixed<Binary32> against FloatBitsToFixed, at the fixed sweep's cases.
+void CheckGeneralSingles(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+  char buffer[kFixedBuffer];
+  char expected[kFixedBuffer];
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
+    const uint32_t bits = static_cast<uint32_t>(input);
+    t_float_input = bits;
+    ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
+      const char* end = FloatBitsToFixed(bits, expected, sizeof expected, decimals, rounding);
+      if (!tally.Agrees(end != nullptr)) {  // where the expected text comes from
+        Report("FloatBitsToFixed(0x%08" PRIx32 ", %" PRIu32 " decimals, rounding %s) failed",
+               bits, decimals, kFixedRoundingNames[rounding]);
+        return;
+      }
+      CheckFixedCapacities(
+          tally, "GeneralFixed<Binary32>", bits, 8, decimals, rounding, expected,
+          static_cast<uint32_t>(end - expected), buffer, Origin(),
+          [&](char* dest, uint32_t capacity) {
+            return GeneralSingleToFixed(bits, dest, capacity, decimals, rounding);
+          });
+    });
+  }
+}
+
+// ---- DoubleBitsToFixed ----------------------------------------------------------------------
+// The structured values and the random draws' table, made in main before any worker starts.
+const DoubleCases* g_double_cases = nullptr;
+
+// DoubleBitsToFixed of one value at the decimals and directions given, each at the two capacities,
+// against the reference's text from its expansion: two comparisons a call.
+void CheckDoubleCalls(Tally& tally, uint64_t bits, const DoubleExpansion& expansion,
+                      const DecimalsAndRounding* calls, uint32_t count, char* expected,
+                      char* buffer, const Origin& origin) {
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t decimals = calls[i].decimals, rounding = calls[i].rounding;
+    const uint32_t length = static_cast<uint32_t>(
+        WriteDoubleFixed(expansion, decimals, rounding, expected) - expected);
+    CheckFixedCapacities(
+        tally, "DoubleBitsToFixed", bits, 16, decimals, rounding, expected, length, buffer, origin,
+        [&](char* dest, uint32_t capacity) {
+          return DoubleBitsToFixed(bits, dest, capacity, decimals, rounding);
+        });
+  }
+}
+
+// The calls every structured value takes besides its texts, each of which must fail, or write a
+// text that takes no decimals (an infinity's, a NaN's), whatever the capacity says: capacity 0
+// (nothing written), capacity 1 (every text takes more), the most decimals with the most capacity
+// and with 16 bytes, and unknown directions: kDoubleExtraCalls comparisons.
+void CheckDoubleExtras(Tally& tally, uint64_t bits, const DoubleExpansion& expansion,
+                       char* expected, char* buffer, const Origin& origin) {
+  constexpr uint32_t kMost = 0xFFFFFFFFu;
+  const bool finite = expansion.kind == ExpansionKind::kFinite;
+  // The text of a non-finite value, which no decimals lengthen.
+  const uint32_t special =
+      finite ? 0 : static_cast<uint32_t>(WriteDoubleFixed(expansion, 0, 1, expected) - expected);
+  const char* const huge_text = finite ? nullptr : expected;
+  struct Extra {
+    uint32_t capacity, decimals, rounding;
+    const char* text;
+  };
+  const Extra extras[] = {{0, 2, 1, nullptr},           {1, 0, 1, nullptr},
+                          {kMost, kMost, 1, huge_text}, {16, kMost - 3, 2, huge_text},
+                          {kMost, 2, 4, nullptr},       {kMost, 0, kMost, nullptr}};
+  static_assert(sizeof extras / sizeof *extras == kDoubleExtraCalls, "the calls counted");
+  for (const Extra& extra : extras)
+    CheckFixedCall(tally, "DoubleBitsToFixed", bits, 16, extra.capacity, extra.decimals,
+                   extra.rounding, extra.text, special, kDoubleBuffer, buffer, origin,
+                   [&](char* dest, uint32_t capacity) {
+                     return DoubleBitsToFixed(bits, dest, capacity, extra.decimals,
+                                              extra.rounding);
+                   });
+}
+
+// The calls of a structured value: its decimals in every direction.
+constexpr uint32_t kStructuredTexts = kStructuredCounts * 4;
+void StructuredCallList(uint32_t fraction_digits, DecimalsAndRounding calls[kStructuredTexts]) {
+  uint32_t decimals[kStructuredCounts];
+  StructuredDecimals(fraction_digits, decimals);
+  for (uint32_t i = 0; i < kStructuredCounts; ++i)
+    for (uint32_t rounding = 0; rounding < 4; ++rounding)
+      calls[i * 4 + rounding] = {decimals[i], rounding};
+}
+
+// The structured doubles (double_cases.h): each input is one value of the list.
+void CheckDoubles(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+  DoubleExpansion expansion;
+  DecimalsAndRounding calls[kStructuredTexts];
+  char buffer[kDoubleBuffer];
+  char expected[kDoubleBuffer];
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
+    const uint64_t bits = g_double_cases->structured[static_cast<size_t>(input)];
+    t_float_input = static_cast<uint32_t>(input);
+    const Origin origin{sweep.name, sweep.seed, input};
+    ExpandDouble(bits, &expansion);
+    StructuredCallList(expansion.fraction_digits, calls);
+    CheckDoubleCalls(tally, bits, expansion, calls, kStructuredTexts, expected, buffer, origin);
+    CheckDoubleExtras(tally, bits, expansion, expected, buffer, origin);
+  }
+}
+
+// Random doubles (double_cases.h): each input is one draw, checked in kDrawCalls calls at two
+// capacities each.
+void CheckDoubleDraws(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+  DoubleExpansion expansion;
+  DecimalsAndRounding calls[kDrawCalls];
+  char buffer[kDoubleBuffer];
+  char expected[kDoubleBuffer];
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
+    const DoubleDraw draw = g_double_cases->Draw(input);
+    t_float_input = static_cast<uint32_t>(input);
+    ExpandDouble(draw.bits, &expansion);
+    DoubleCases::DrawCalls(draw, expansion.fraction_digits, calls);
+    CheckDoubleCalls(tally, draw.bits, expansion, calls, kDrawCalls, expected, buffer,
+                     Origin{sweep.name, sweep.seed, input});
+  }
+}
+
+#if defined(__GLIBC__)
+// A double's calls against printf and the routine, and at each call's decimals, to nearest,
+// against std::to_chars, in the default environment: three comparisons a call.
+void CheckDoubleOracle(Tally& tally, uint64_t bits, const DoubleExpansion& expansion,
+                       const DecimalsAndRounding* calls, uint32_t count, char* expected,
+                       char* printed, const Origin& origin) {
+  const DefaultEnvironment environment;
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t decimals = calls[i].decimals, rounding = calls[i].rounding;
+    WriteDoubleFixed(expansion, decimals, rounding, expected);
+    Compare(tally, "printf", bits, 16, decimals, rounding,
+            Printed(value, decimals, rounding, printed, kDoubleBuffer), expected, origin);
+    const char* text = DoubleBitsToFixed(bits, printed, kDoubleBuffer, decimals, rounding);
+    Compare(tally, "DoubleBitsToFixed", bits, 16, decimals, rounding,
+            text != nullptr ? printed : nullptr, expected, origin);
+    WriteDoubleFixed(expansion, decimals, DECIMAL_TEXT_NEAREST_EVEN, expected);
+    Compare(tally, "std::to_chars", bits, 16, decimals, DECIMAL_TEXT_NEAREST_EVEN,
+            ToChars(value, decimals, printed, kDoubleBuffer), expected, origin);
+  }
+}
+
+// The structured doubles against the oracles.
+void CheckDoublesOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+  DoubleExpansion expansion;
+  DecimalsAndRounding calls[kStructuredTexts];
+  char printed[kDoubleBuffer];
+  char expected[kDoubleBuffer];
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
+    const uint64_t bits = g_double_cases->structured[static_cast<size_t>(input)];
+    ExpandDouble(bits, &expansion);
+    StructuredCallList(expansion.fraction_digits, calls);
+    CheckDoubleOracle(tally, bits, expansion, calls, kStructuredTexts, expected, printed,
+                      Origin{sweep.name, sweep.seed, input});
+  }
+}
+
+// The random draws against the oracles.
+void CheckDrawsOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+  DoubleExpansion expansion;
+  DecimalsAndRounding calls[kDrawCalls];
+  char printed[kDoubleBuffer];
+  char expected[kDoubleBuffer];
+  for (uint64_t input = first; input < last; input += sweep.step) {
+    tally.Input(input);
+    const DoubleDraw draw = g_double_cases->Draw(input);
+    ExpandDouble(draw.bits, &expansion);
+    DoubleCases::DrawCalls(draw, expansion.fraction_digits, calls);
+    CheckDoubleOracle(tally, draw.bits, expansion, calls, kDrawCalls, expected, printed,
+                      Origin{sweep.name, sweep.seed, input});
+  }
 }
 #endif
 
@@ -500,14 +816,15 @@ Tally Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
   }
 
   const double seconds = elapsed();
-  char control[32] = "";
+  char control[32] = "", seed[32] = "";
   if (g_control_word != 0)
     std::snprintf(control, sizeof control, ", x87 control word 0x%03X", g_control_word.load());
+  if (sweep.seeded) std::snprintf(seed, sizeof seed, ", seed %" PRIu64, sweep.seed);
   std::printf("%s%-6s %" PRIu64 " calls, %" PRIu64 " mismatches, %s (%" PRIu64
               " inputs, %u threads, rounding %s%s, "
-              "exceptions unmasked)\n",
+              "exceptions unmasked%s)\n",
               cr, sweep.name, tally.comparisons(), tally.mismatches(), Duration(seconds).c_str(),
-              tally.inputs(), threads, rounding.name, control);
+              tally.inputs(), threads, rounding.name, control, seed);
   std::fflush(stdout);  // each summary as it comes, also into a log file
   return tally;
 }
@@ -517,20 +834,25 @@ constexpr uint64_t kInputLimit = uint64_t{1} << 32;  // inputs are 32-bit: below
 int Usage(const char* program) {
   std::fprintf(
       stderr,
-      "usage: %s [--only float|uint|pow|fixed|oracle] [--from N] [--to N] [--step N]\n"
-      "          [--threads N] [--rounding nearest|down|up|zero] [--x87-precision 24|53|64]\n"
-      "          [--seed N]\n"
-      "  --only S      that sweep alone; default: float, uint and pow (fixed and oracle\n"
-      "                run only when named; oracle with glibc only)\n"
-      "  --from, --to  inputs (float, fixed, oracle: encodings) from N, below N;\n"
-      "                default: all\n"
+      "usage: %s [--only NAME] [--from N] [--to N] [--step N] [--threads N]\n"
+      "          [--rounding nearest|down|up|zero] [--x87-precision 24|53|64] [--seed N]\n"
+      "  --only NAME   that sweep alone: float, uint, pow, fixed, oracle, binary16, binary32,\n"
+      "                double, double-random, double-oracle or double-random-oracle;\n"
+      "                default: float, uint and pow (the others run only when named; the\n"
+      "                oracles with glibc only)\n"
+      "  --from, --to  inputs from N, below N (float, fixed, oracle, binary32: encodings;\n"
+      "                binary16: half encodings; double, double-oracle: structured values;\n"
+      "                double-random, double-random-oracle: draws, 2^26 unless --to\n"
+      "                says); default: all\n"
       "  --step N      every N-th input only, for a quick sample; default 1\n"
       "  --threads N   at most the processors it may run on; default: all of them\n"
       "  --rounding M  the rounding mode each worker runs in; default nearest\n"
       "  --x87-precision P  32-bit x86: the x87 precision each worker runs in, in bits;\n"
       "                default 53 on Windows (as a process starts there), elsewhere the\n"
       "                run-time's (64); no effect on other processors\n"
-      "  --seed N      fixed, oracle: picks the decimals above 12; default 0\n"
+      "  --seed N      fixed, oracle, binary32: picks the decimals above 12; double and\n"
+      "                double-oracle: the structured values' random significands; the\n"
+      "                random ones: the draws; default 0\n"
       "  N: decimal, or hexadecimal with 0x; --from and --to up to 2^32, --step from 1\n"
       "  to 2^32, --seed below 2^64; the range of each sweep run must hold an input\n",
       program);
@@ -544,6 +866,7 @@ struct Options {
   const RoundingMode* rounding = &kRoundingModes[0];
   unsigned x87_precision = 0;  // 24, 53 or 64; 0: the default
   bool range = false;          // --from or --to given: pow, which has no range, refuses them
+  bool to_given = false;       // --to given
 };
 
 // The processors this process may run on: on Linux those of its affinity mask (taskset, a cpuset),
@@ -579,16 +902,21 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     };
     uint64_t threads = 0;
     if (arg == "--only") {
+      static const char* const kNames[] = {"float",         "uint",          "pow",
+                                           "fixed",         "oracle",        "binary16",
+                                           "binary32",      "double",        "double-random",
+                                           "double-oracle", "double-random-oracle"};
       options->only = value;
-      if (options->only != "float" && options->only != "uint" && options->only != "pow" &&
-          options->only != "fixed" && options->only != "oracle") {
-        std::fprintf(stderr, "%s: --only %s: not float, uint, pow, fixed or oracle\n", argv[0],
-                     value);
+      if (std::find(std::begin(kNames), std::end(kNames), options->only) == std::end(kNames)) {
+        std::fprintf(stderr,
+                     "%s: --only %s: not float, uint, pow, fixed, oracle, binary16, binary32, "
+                     "double, double-random, double-oracle or double-random-oracle\n",
+                     argv[0], value);
         return false;
       }
 #if !defined(__GLIBC__)
-      if (options->only == "oracle") {
-        std::fprintf(stderr, "%s: --only oracle: glibc's printf only\n", argv[0]);
+      if (options->only.find("oracle") != std::string::npos) {
+        std::fprintf(stderr, "%s: --only %s: glibc's printf only\n", argv[0], value);
         return false;
       }
 #endif
@@ -598,6 +926,7 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     } else if (arg == "--to") {
       if (!number(0, kInputLimit, &options->to)) return false;
       options->range = true;
+      options->to_given = true;
     } else if (arg == "--step") {
       if (!number(1, kInputLimit, &options->step)) return false;
     } else if (arg == "--seed") {
@@ -652,28 +981,50 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) return Usage(argv[0]);
 
+  // Made before any worker starts: the structured doubles and the random draws' table.
+  const DoubleCases double_cases = MakeDoubleCases(options.seed);
+  g_double_cases = &double_cases;
+  const uint64_t structured = double_cases.structured.size();
+  constexpr uint64_t kDraws = uint64_t{1} << 26;  // double-random's unless --to says
+
   Sweep sweeps[] = {
     {"pow", 0, 11 * 100, 1, 1, CheckPowers},
     {"uint", 0, kInputLimit, options.step, 1, CheckUInts},
     {"float", 0, 0x4F800000u, options.step, 10, CheckFloats},  // +0 up to the encoding of 2^32
-    {"fixed", 0, kInputLimit, options.step, 2 * kFixedCases, CheckFixed, true, options.seed},
+    {"fixed", 0, kInputLimit, options.step, 2 * kFixedCases, CheckFixed, true, options.seed, 0,
+     true},
 #if defined(__GLIBC__)
     // printf's text and the routine's in every case, to_chars's at each count of decimals
     {"oracle", 0, kInputLimit, options.step, 2 * kFixedCases + kOracleToChars, CheckOracle, true,
-     options.seed},
+     options.seed, 0, true},
+#endif
+    {"binary16", 0, 1u << 16, options.step, (kHalfDecimals + 1) * 4 * 2, CheckHalves, true},
+    // FloatBitsToFixed's text, then the general conversion's at two capacities, in every case
+    {"binary32", 0, kInputLimit, options.step, 3 * kFixedCases, CheckGeneralSingles, true,
+     options.seed, 0, true},
+    {"double", 0, structured, options.step, kStructuredCalls, CheckDoubles, true, options.seed,
+     0, true},
+    {"double-random", 0, kDraws, options.step, 2 * kDrawCalls, CheckDoubleDraws, true,
+     options.seed, kInputLimit, true},
+#if defined(__GLIBC__)
+    // printf's text and the routine's in every case, and to_chars' to nearest at its decimals
+    {"double-oracle", 0, structured, options.step, 3 * kStructuredTexts, CheckDoublesOracle, true,
+     options.seed, 0, true},
+    {"double-random-oracle", 0, kDraws, options.step, 3 * kDrawCalls, CheckDrawsOracle, true,
+     options.seed, kInputLimit, true},
 #endif
   };
-  for (Sweep& sweep : sweeps) {  // --from and --to narrow the uint and float sweeps
+  for (Sweep& sweep : sweeps) {  // --from and --to narrow every sweep but pow's
     if (sweep.check == CheckPowers) continue;
     if (options.only.empty() ? sweep.on_request : options.only != sweep.name) continue;
-    const uint64_t end = sweep.end;
+    const uint64_t end = sweep.limit != 0 ? sweep.limit : sweep.end;
     sweep.begin = std::max(sweep.begin, options.from);
-    sweep.end = std::min(sweep.end, options.to);
+    if (options.to_given) sweep.end = std::min(end, options.to);
     if (sweep.begin >= sweep.end) {
       std::fprintf(stderr,
                    "%s: no %s input in [0x%" PRIX64 ", 0x%" PRIX64
                    "): its inputs are 0 to 0x%" PRIX64 ", below\n",
-                   argv[0], sweep.name, options.from, options.to, end);
+                   argv[0], sweep.name, sweep.begin, sweep.end, end);
       return Usage(argv[0]);
     }
   }
