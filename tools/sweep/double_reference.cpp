@@ -12,7 +12,8 @@ constexpr uint32_t kBase = 1000000000;
 constexpr uint32_t kBaseDigits = 9;
 // The widest number: the fraction's digits of 2^-1074 as numerator * 5^places, below 10^1074
 // (numerator < 2^places), so at most 1074 digits.
-constexpr uint32_t kLimbsMax = (DoubleExpansion::kFractionDigitsMax + kBaseDigits - 1) / kBaseDigits;
+constexpr uint32_t kLimbsMax =
+    (DoubleExpansion::kFractionDigitsMax + kBaseDigits - 1) / kBaseDigits;
 // The factors the products take at a time: 2^31 and 5^13, the largest powers a 32-bit factor
 // holds. A limb times a factor plus the carry is at most (10^9 - 1) * factor + factor =
 // 10^9 * factor, whose quotient, the next carry, is again at most factor: within 64 bits.
@@ -30,7 +31,8 @@ struct Number {
 
 void SetNumber(uint64_t value, Number* number) {
   number->count = 0;
-  for (; value != 0; value /= kBase) number->limb[number->count++] = static_cast<uint32_t>(value % kBase);
+  for (; value != 0; value /= kBase)
+    number->limb[number->count++] = static_cast<uint32_t>(value % kBase);
 }
 
 // number *= factor (at most 2^31 or 5^13).
@@ -41,7 +43,8 @@ void Multiply(Number* number, uint32_t factor) {
     number->limb[i] = static_cast<uint32_t>(product % kBase);
     carry = product / kBase;
   }
-  for (; carry != 0; carry /= kBase) number->limb[number->count++] = static_cast<uint32_t>(carry % kBase);
+  for (; carry != 0; carry /= kBase)
+    number->limb[number->count++] = static_cast<uint32_t>(carry % kBase);
 }
 
 // number *= base^exponent, `step` powers (whose value is `factor`) at a time.

@@ -121,7 +121,8 @@ uint32_t SingleOfHalf(uint16_t bits) {
 
 char* WriteFixed(const FixedExpansion& expansion, uint32_t decimals, uint32_t rounding, char* out) {
   return WriteExpansion(expansion.kind, expansion.negative, expansion.digits,
-                        expansion.integer_digits, expansion.fraction_digits, decimals, rounding, out);
+                        expansion.integer_digits, expansion.fraction_digits, decimals, rounding,
+                        out);
 }
 
 char* WriteExpansion(ExpansionKind kind, bool negative, const char* digits, uint32_t integer_digits,

@@ -18,7 +18,7 @@
 //   double    DoubleBitsToFixed on the structured doubles against the exact expansion of
 //             double_reference.h: 32 counts of decimals in each direction, each call at two
 //             capacities too, and the capacities 0 and 1, huge decimals, unknown directions
-//   double-random         DoubleBitsToFixed on random draws of --seed: 12 calls each, two capacities
+//   double-random  DoubleBitsToFixed on random draws of --seed: 12 calls each, two capacities
 //   double-oracle, double-random-oracle  (glibc) the double reference against printf and
 //             std::to_chars on the structured doubles' texts and on the draws'
 // Each call must write exactly the expected text and terminator, return the right pointer, and
