@@ -322,13 +322,14 @@ char* FloatToFixedOfBits(uint32_t bits, char* dest, uint32_t capacity, uint32_t 
 }
 #endif
 
-using FixedRoutine = char* (*)(uint32_t, char*, uint32_t, uint32_t, uint32_t);
+// A fixed-notation routine of the bits of a format's encoding, by the name a report gives it.
+template <typename Bits>
 struct NamedRoutine {
   const char* name;
-  FixedRoutine call;
+  char* (*call)(Bits, char*, uint32_t, uint32_t, uint32_t);
 };
-const NamedRoutine kFixedRoutines[] = {{"FloatBitsToFixed", FloatBitsToFixed},
-                                       {"FloatToFixed", FloatToFixedOfBits}};
+const NamedRoutine<uint32_t> kFixedRoutines[] = {{"FloatBitsToFixed", FloatBitsToFixed},
+                                                 {"FloatToFixed", FloatToFixedOfBits}};
 constexpr uint32_t kRoundings[] = {DECIMAL_TEXT_TOWARD_ZERO, DECIMAL_TEXT_NEAREST_EVEN,
                                    DECIMAL_TEXT_UPWARD, DECIMAL_TEXT_DOWNWARD};
 
@@ -338,8 +339,9 @@ struct FixedCall {
   long end;
   std::string bytes;
 };
-FixedCall CallFixed(FixedRoutine call, uint32_t bits, uint32_t capacity, uint32_t decimals,
-                    uint32_t rounding) {
+template <typename Bits>
+FixedCall CallFixed(char* (*call)(Bits, char*, uint32_t, uint32_t, uint32_t), Bits bits,
+                    uint32_t capacity, uint32_t decimals, uint32_t rounding) {
   std::string bytes(capacity + 1, kMarker);
   char* const end = call(bits, &bytes[0], capacity, decimals, rounding);
   return {end == nullptr ? -1 : static_cast<long>(end - &bytes[0]), bytes};
@@ -351,7 +353,7 @@ struct FixedCase {
   uint32_t bits;
   uint32_t decimals;
   const char* text[4];
-  const char* Text(uint32_t rounding) const {
+  std::string Text(uint32_t rounding) const {
     return text[1] == nullptr ? text[0] : text[rounding];
   }
 };
@@ -359,16 +361,13 @@ std::ostream& operator<<(std::ostream& out, const FixedCase& c) {
   return out << std::hex << "0x" << c.bits << std::dec << " at " << c.decimals;
 }
 
-class FloatToFixedTest : public testing::TestWithParam<std::tuple<FixedCase, Environment>> {};
-
-// In each direction, through both routines: the text and its terminator at exactly enough
+// In each direction, through each routine: the text and its terminator at exactly enough
 // capacity with the guard byte after untouched, and at one byte less a failure that writes only
 // the zero byte at dest; the floating-point state as it was, and nothing raised or trapped with
 // every exception unmasked.
-TEST_P(FloatToFixedTest, WritesExactTextInEachDirection) {
-  const FixedCase& c = std::get<0>(GetParam());
-  const ScopedEnvironment environment(std::get<1>(GetParam()));
-  for (const NamedRoutine& routine : kFixedRoutines) {
+template <typename Bits, size_t kCount, typename Case>
+void ExpectTextInEachDirection(const NamedRoutine<Bits> (&routines)[kCount], const Case& c) {
+  for (const NamedRoutine<Bits>& routine : routines) {
     for (uint32_t rounding : kRoundings) {
       SCOPED_TRACE(testing::Message() << routine.name << ", rounding " << rounding);
       const std::string text = c.Text(rounding);
@@ -391,6 +390,13 @@ TEST_P(FloatToFixedTest, WritesExactTextInEachDirection) {
       }
     }
   }
+}
+
+class FloatToFixedTest : public testing::TestWithParam<std::tuple<FixedCase, Environment>> {};
+
+TEST_P(FloatToFixedTest, WritesExactTextInEachDirection) {
+  const ScopedEnvironment environment(std::get<1>(GetParam()));
+  ExpectTextInEachDirection(kFixedRoutines, std::get<0>(GetParam()));
 }
 
 // Expected texts are glibc's printf("%.*f", decimals, (double)value) under fesetround.
@@ -524,25 +530,27 @@ INSTANTIATE_TEST_SUITE_P(Table, FloatToFixedTest,
                                           testing::ValuesIn(AllEnvironments())));
 
 // The capacity around what the text needs, and arguments that must fail whatever the capacity.
-struct CapacityCase {
-  uint32_t bits;
+template <typename Bits>
+struct CapacityCaseOf {
+  Bits bits;
   uint32_t decimals;
   uint32_t rounding;
   uint32_t capacity;
   const char* text;  // null: the call fails
 };
-std::ostream& operator<<(std::ostream& out, const CapacityCase& c) {
+template <typename Bits>
+std::ostream& operator<<(std::ostream& out, const CapacityCaseOf<Bits>& c) {
   return out << std::hex << "0x" << c.bits << std::dec << " at " << c.decimals << ", rounding "
              << c.rounding << ", capacity " << c.capacity;
 }
 
-class FloatToFixedCapacityTest : public testing::TestWithParam<CapacityCase> {};
-
-TEST_P(FloatToFixedCapacityTest, FitsOrWritesOnlyTheZeroByte) {
-  const CapacityCase& c = GetParam();
-  // Never more than 16 bytes of buffer, whatever capacity says: a failure writes dest[0] alone.
+// Through each routine: never more than 16 bytes of buffer, whatever capacity says; a failure
+// writes dest[0] alone.
+template <typename Bits, size_t kCount>
+void ExpectFitOrZeroByte(const NamedRoutine<Bits> (&routines)[kCount],
+                         const CapacityCaseOf<Bits>& c) {
   constexpr uint32_t kRoom = 16;
-  for (const NamedRoutine& routine : kFixedRoutines) {
+  for (const NamedRoutine<Bits>& routine : routines) {
     SCOPED_TRACE(routine.name);
     std::string bytes(kRoom, kMarker);
     char* const end = routine.call(c.bits, &bytes[0], c.capacity, c.decimals, c.rounding);
@@ -556,6 +564,13 @@ TEST_P(FloatToFixedCapacityTest, FitsOrWritesOnlyTheZeroByte) {
       EXPECT_EQ(bytes, text + '\0' + std::string(kRoom - text.size() - 1, kMarker));
     }
   }
+}
+
+using CapacityCase = CapacityCaseOf<uint32_t>;
+class FloatToFixedCapacityTest : public testing::TestWithParam<CapacityCase> {};
+
+TEST_P(FloatToFixedCapacityTest, FitsOrWritesOnlyTheZeroByte) {
+  ExpectFitOrZeroByte(kFixedRoutines, GetParam());
 }
 
 constexpr uint32_t kOnePointFive = 0x3FC00000u, kMinusOnePointFive = 0xBFC00000u;
@@ -606,5 +621,320 @@ TEST(FloatToFixed, ReturnedPointerLetsCallerAppend) {
   EXPECT_STREQ(text, "-2.5 0.002");
   EXPECT_EQ(end, text + 10);
 }
+
+// ---- DoubleToFixed and DoubleBitsToFixed ----------------------------------------------------
+
+#if defined(__i386__) && defined(__GNUC__)
+// DoubleToFixed handed a value's bits with integer moves: on 32-bit x86 a double argument is its
+// eight bytes on the stack, as a uint64_t is, and GCC would copy a double through the x87,
+// quieting a signalling NaN.
+extern "C" char* DoubleToFixedOfBits(uint64_t bits, char* dest, uint32_t capacity,
+                                     uint32_t decimals, uint32_t rounding)
+    __asm__(SWEEP_SYMBOL(__USER_LABEL_PREFIX__, DoubleToFixed));
+#else
+char* DoubleToFixedOfBits(uint64_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                          uint32_t rounding) {
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return DoubleToFixed(value, dest, capacity, decimals, rounding);
+}
+#endif
+
+const NamedRoutine<uint64_t> kDoubleRoutines[] = {{"DoubleBitsToFixed", DoubleBitsToFixed},
+                                                  {"DoubleToFixed", DoubleToFixedOfBits}};
+
+// Each row holds the text's start, the same in every direction, then what follows it in each
+// direction, toward zero, nearest, upward and downward, or nothing more when the row is exact.
+struct DoubleFixedCase {
+  uint64_t bits;
+  uint32_t decimals;
+  const char* start;
+  const char* ending[4];
+  std::string Text(uint32_t rounding) const {
+    return ending[1] == nullptr ? start : std::string(start) + ending[rounding];
+  }
+};
+std::ostream& operator<<(std::ostream& out, const DoubleFixedCase& c) {
+  return out << std::hex << "0x" << c.bits << std::dec << " at " << c.decimals;
+}
+
+class DoubleToFixedTest
+    : public testing::TestWithParam<std::tuple<DoubleFixedCase, Environment>> {};
+
+TEST_P(DoubleToFixedTest, WritesExactTextInEachDirection) {
+  const ScopedEnvironment environment(std::get<1>(GetParam()));
+  ExpectTextInEachDirection(kDoubleRoutines, std::get<0>(GetParam()));
+}
+
+// A sample of the sweep's structured doubles (tools/sweep/double_cases.h): the ends of the range,
+// the ties, the carries through nines, the integers around 2^53 and 2^64, the non-finite. The
+// texts are glibc's printf("%.*f", decimals, value) under fesetround.
+const DoubleFixedCase kDoubleFixedCases[] = {
+    // 0
+    {0x0000000000000000u, 0, "0"},
+    // 0
+    {0x0000000000000000u, 2, "0.00"},
+    // -0
+    {0x8000000000000000u, 0, "-0"},
+    // -0
+    {0x8000000000000000u, 3, "-0.000"},
+    // 2^-1074, the smallest subnormal
+    {0x0000000000000001u, 0, "", {"0", "0", "1", "0"}},
+    // 2^-1074
+    {0x0000000000000001u, 2, "0.0", {"0", "0", "1", "0"}},
+    // -2^-1074
+    {0x8000000000000001u, 2, "-0.0", {"0", "0", "0", "1"}},
+    // 2^-1074 at its first digit
+    {0x0000000000000001u,
+     323,
+     "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "000000000000000000000000000000000000000000000000000000000000000000000",
+     {"0", "0", "1", "0"}},
+    // 2^-1074 at all but its last digit, a 5: a tie
+    {0x0000000000000001u,
+     1073,
+     "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000494065645841246"
+     "5441765687928682213723650598026143247644255856825006755072702087518652998363616359923"
+     "7979656469544571773092665671035593979639877479601078187812630071319031140452784581716"
+     "7848982103688718636056998730723050006387409153564984387312473397273169615140031715385"
+     "3980741262385655911710266585566867681870395603106249319452715914924553293054565444011"
+     "2748012970999954193198940908041656332452475714786901472678015935523861155013480352649"
+     "3472019379026810710749170333222684475333572083243193609238289345836806010601150616980"
+     "9753078342277318329247904982524730776375927247874656084778203734469699533647017972677"
+     "7175851256605511991315048911014510378627381672509558373897335989936648099411642057026"
+     "370902792427675445652290875386825064197182655334472656",
+     {"2", "2", "3", "2"}},
+    // 2^-1074 whole
+    {0x0000000000000001u,
+     1074,
+     "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000494065645841246"
+     "5441765687928682213723650598026143247644255856825006755072702087518652998363616359923"
+     "7979656469544571773092665671035593979639877479601078187812630071319031140452784581716"
+     "7848982103688718636056998730723050006387409153564984387312473397273169615140031715385"
+     "3980741262385655911710266585566867681870395603106249319452715914924553293054565444011"
+     "2748012970999954193198940908041656332452475714786901472678015935523861155013480352649"
+     "3472019379026810710749170333222684475333572083243193609238289345836806010601150616980"
+     "9753078342277318329247904982524730776375927247874656084778203734469699533647017972677"
+     "7175851256605511991315048911014510378627381672509558373897335989936648099411642057026"
+     "37090279242767544565229087538682506419718265533447265625"},
+    // 2^-1074 and a zero
+    {0x0000000000000001u,
+     1075,
+     "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000494065645841246"
+     "5441765687928682213723650598026143247644255856825006755072702087518652998363616359923"
+     "7979656469544571773092665671035593979639877479601078187812630071319031140452784581716"
+     "7848982103688718636056998730723050006387409153564984387312473397273169615140031715385"
+     "3980741262385655911710266585566867681870395603106249319452715914924553293054565444011"
+     "2748012970999954193198940908041656332452475714786901472678015935523861155013480352649"
+     "3472019379026810710749170333222684475333572083243193609238289345836806010601150616980"
+     "9753078342277318329247904982524730776375927247874656084778203734469699533647017972677"
+     "7175851256605511991315048911014510378627381672509558373897335989936648099411642057026"
+     "370902792427675445652290875386825064197182655334472656250"},
+    // the largest subnormal
+    {0x000FFFFFFFFFFFFFu,
+     310,
+     "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "00000000000000000000000000000000000000000000000000000022",
+     {"2", "3", "3", "2"}},
+    // DBL_MIN, 2^-1022
+    {0x0010000000000000u,
+     307,
+     "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "00000000000000000000000000000000000000000000000000000",
+     {"0", "0", "1", "0"}},
+    // DBL_MIN
+    {0x0010000000000000u,
+     308,
+     "0.00000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "0000000000000000000000000000000000000000000000000000000000000000000000000000000000000"
+     "000000000000000000000000000000000000000000000000000000",
+     {"2", "2", "3", "2"}},
+    // DBL_MAX
+    {0x7FEFFFFFFFFFFFFFu,
+     0,
+     "1797693134862315708145274237317043567980705675258449965989174768031572607800285387605"
+     "8955863276687817154045895351438246423432132688946418276846754670353751698604991057655"
+     "1282076245490090389328944075868508455133942304583236903222948165808559332123348274797"
+     "826204144723168738177180919299881250404026184124858368"},
+    // -DBL_MAX
+    {0xFFEFFFFFFFFFFFFFu,
+     1,
+     "-179769313486231570814527423731704356798070567525844996598917476803157260780028538760"
+     "5895586327668781715404589535143824642343213268894641827684675467035375169860499105765"
+     "5128207624549009038932894407586850845513394230458323690322294816580855933212334827479"
+     "7826204144723168738177180919299881250404026184124858368.0"},
+    // 2^53 - 1
+    {0x433FFFFFFFFFFFFFu, 1, "9007199254740991.0"},
+    // 2^53
+    {0x4340000000000000u, 0, "9007199254740992"},
+    // 2^53 + 2
+    {0x4340000000000001u, 0, "9007199254740994"},
+    // 2^52 - 0.5: a tie
+    {0x432FFFFFFFFFFFFFu, 0, "450359962737049", {"5", "6", "6", "5"}},
+    // 2^64
+    {0x43F0000000000000u, 0, "18446744073709551616"},
+    // below 2^64
+    {0x43EFFFFFFFFFFFFFu, 1, "18446744073709549568.0"},
+    // 1e23
+    {0x44B52D02C7E14AF6u, 0, "99999999999999991611392"},
+    // 1e23
+    {0x44B52D02C7E14AF6u, 2, "99999999999999991611392.00"},
+    // 1e22
+    {0x4480F0CF064DD592u, 0, "10000000000000000000000"},
+    // 9.995
+    {0x4023FD70A3D70A3Du, 2, "", {"9.99", "9.99", "10.00", "9.99"}},
+    // -9.995
+    {0xC023FD70A3D70A3Du, 2, "-", {"9.99", "9.99", "9.99", "10.00"}},
+    // 0.9999999999999999
+    {0x3FEFFFFFFFFFFFFFu,
+     15,
+     "",
+     {"0.999999999999999", "1.000000000000000", "1.000000000000000", "0.999999999999999"}},
+    // 0.9999999999999999
+    {0x3FEFFFFFFFFFFFFFu, 16, "0.999999999999999", {"8", "9", "9", "8"}},
+    // 0.9999999999999999
+    {0x3FEFFFFFFFFFFFFFu, 0, "", {"0", "1", "1", "0"}},
+    // below 100
+    {0x4058FFFFFFFFFFFFu, 1, "", {"99.9", "100.0", "100.0", "99.9"}},
+    // below 1e15
+    {0x430C6BF52633FFFFu,
+     0,
+     "",
+     {"999999999999999", "1000000000000000", "1000000000000000", "999999999999999"}},
+    // below 1e15
+    {0x430C6BF52633FFFFu, 2, "999999999999999.8", {"7", "8", "8", "7"}},
+    // below 1e20
+    {0x4415AF1D78B58C3Fu, 0, "99999999999999983616"},
+    // below 1e-5
+    {0x3EE4F8B588E368F0u, 5, "0.0000", {"0", "1", "1", "0"}},
+    // 0.5
+    {0x3FE0000000000000u, 0, "", {"0", "0", "1", "0"}},
+    // 1.5
+    {0x3FF8000000000000u, 0, "", {"1", "2", "2", "1"}},
+    // 2.5
+    {0x4004000000000000u, 0, "", {"2", "2", "3", "2"}},
+    // -2.5
+    {0xC004000000000000u, 0, "-", {"2", "2", "2", "3"}},
+    // 0.125
+    {0x3FC0000000000000u, 2, "0.1", {"2", "2", "3", "2"}},
+    // 3 / 2^11: a tie at 10 decimals
+    {0x3F58000000000000u, 10, "0.001464843", {"7", "8", "8", "7"}},
+    // 2^-60: a tie at 59 decimals
+    {0x3C30000000000000u,
+     59,
+     "0.0000000000000000008673617379884035472059622406959533691406",
+     {"2", "2", "3", "2"}},
+    // 0.1
+    {0x3FB999999999999Au, 20, "0.1000000000000000055", {"5", "5", "6", "5"}},
+    // 0.1 at all but its last digit, a 5: a tie
+    {0x3FB999999999999Au,
+     54,
+     "0.10000000000000000555111512312578270211815834045410156",
+     {"2", "2", "3", "2"}},
+    // 0.1 whole
+    {0x3FB999999999999Au,
+     55,
+     "0.1000000000000000055511151231257827021181583404541015625"},
+    // 1/3
+    {0x3FD5555555555555u, 17, "0.3333333333333333", {"1", "1", "2", "1"}},
+    // 123.456
+    {0x405EDD2F1A9FBE77u, 5, "123.4560", {"0", "0", "1", "0"}},
+    // 1e300
+    {0x7E37E43C8800759Cu,
+     0,
+     "1000000000000000052504760255204420248704468581108159154915854115511802457988908195786"
+     "3713750804478640437044438328838781769425232353604305756447921847867069828483872009265"
+     "7580373783023379478809005936895323497079994508111903896764088007465274278014249457925"
+     "8788820056842838115669472196386865459400540160"},
+    // inf
+    {0x7FF0000000000000u, 2, "inf"},
+    // -inf
+    {0xFFF0000000000000u, 0, "-inf"},
+    // nan
+    {0x7FF8000000000000u, 1, "nan"},
+    // -nan
+    {0xFFF8000000000000u, 3, "-nan"},
+    // signalling nan
+    {0x7FF0000000000001u, 0, "nan"},
+    // -signalling nan
+    {0xFFF7FFFFFFFFFFFFu, 2, "-nan"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, DoubleToFixedTest,
+                         testing::Combine(testing::ValuesIn(kDoubleFixedCases),
+                                          testing::ValuesIn(AllEnvironments())));
+
+using DoubleCapacityCase = CapacityCaseOf<uint64_t>;
+class DoubleToFixedCapacityTest : public testing::TestWithParam<DoubleCapacityCase> {};
+
+TEST_P(DoubleToFixedCapacityTest, FitsOrWritesOnlyTheZeroByte) {
+  ExpectFitOrZeroByte(kDoubleRoutines, GetParam());
+}
+
+constexpr uint64_t kDoubleOnePointFive = 0x3FF8000000000000u;
+constexpr uint64_t kDoubleNineNineNineSix = 0x4023FDF3B645A1CBu;  // 9.996
+constexpr uint64_t kDoubleSign = uint64_t{1} << 63;
+constexpr uint64_t kDoubleMax = 0x7FEFFFFFFFFFFFFFu, kDoubleInfinity = 0x7FF0000000000000u;
+INSTANTIATE_TEST_SUITE_P(
+    Table, DoubleToFixedCapacityTest,
+    testing::Values(
+        DoubleCapacityCase{kDoubleOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 5, "1.50"},
+        DoubleCapacityCase{kDoubleOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 4, nullptr},
+        DoubleCapacityCase{kDoubleOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 1, nullptr},
+        DoubleCapacityCase{kDoubleOnePointFive, 2, DECIMAL_TEXT_NEAREST_EVEN, 0, nullptr},
+        DoubleCapacityCase{kDoubleOnePointFive, 0, DECIMAL_TEXT_NEAREST_EVEN, 2, "2"},
+        DoubleCapacityCase{kDoubleOnePointFive, 0, DECIMAL_TEXT_NEAREST_EVEN, 1, nullptr},
+        // The carry's new digit counts: 10.00 needs one byte more than 9.99.
+        DoubleCapacityCase{kDoubleNineNineNineSix, 2, DECIMAL_TEXT_NEAREST_EVEN, 6, "10.00"},
+        DoubleCapacityCase{kDoubleNineNineNineSix, 2, DECIMAL_TEXT_NEAREST_EVEN, 5, nullptr},
+        DoubleCapacityCase{kDoubleNineNineNineSix, 2, DECIMAL_TEXT_TOWARD_ZERO, 5, "9.99"},
+        DoubleCapacityCase{kDoubleNineNineNineSix | kDoubleSign, 2, DECIMAL_TEXT_DOWNWARD, 7,
+                           "-10.00"},
+        DoubleCapacityCase{kDoubleNineNineNineSix | kDoubleSign, 2, DECIMAL_TEXT_DOWNWARD, 6,
+                           nullptr},
+        DoubleCapacityCase{kDoubleNineNineNineSix | kDoubleSign, 2, DECIMAL_TEXT_UPWARD, 6,
+                           "-9.99"},
+        // Far too little room: DBL_MAX's 309 digits in 16 bytes.
+        DoubleCapacityCase{kDoubleMax, 2, DECIMAL_TEXT_NEAREST_EVEN, 16, nullptr},
+        // Unknown directions fail with any capacity.
+        DoubleCapacityCase{kDoubleOnePointFive, 2, 4, 16, nullptr},
+        DoubleCapacityCase{kDoubleOnePointFive, 2, 0xFFFFFFFFu, 16, nullptr},
+        DoubleCapacityCase{kDoubleInfinity, 2, 4, 16, nullptr},
+        // Huge decimals: the length is 2^32 or more, past any capacity, with no overflow in
+        // reaching that.
+        DoubleCapacityCase{kDoubleOnePointFive, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN,
+                           0xFFFFFFFFu, nullptr},
+        DoubleCapacityCase{kDoubleOnePointFive, kMaxDecimals - 2, DECIMAL_TEXT_UPWARD,
+                           0xFFFFFFFFu, nullptr},
+        DoubleCapacityCase{kDoubleOnePointFive | kDoubleSign, kMaxDecimals - 3,
+                           DECIMAL_TEXT_TOWARD_ZERO, 0xFFFFFFFFu, nullptr},
+        DoubleCapacityCase{kDoubleOnePointFive, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN, 16,
+                           nullptr},
+        DoubleCapacityCase{kDoubleMax, kMaxDecimals, DECIMAL_TEXT_DOWNWARD, 3, nullptr},
+        DoubleCapacityCase{1, kMaxDecimals, DECIMAL_TEXT_UPWARD, 0xFFFFFFFFu, nullptr},
+        DoubleCapacityCase{kDoubleMax | kDoubleSign, kMaxDecimals - 310, DECIMAL_TEXT_UPWARD,
+                           0xFFFFFFFFu, nullptr},
+        // Infinities and NaNs take no decimals, however many are asked for.
+        DoubleCapacityCase{kDoubleInfinity | kDoubleSign, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN,
+                           5, "-inf"},
+        DoubleCapacityCase{kDoubleInfinity | kDoubleSign, kMaxDecimals, DECIMAL_TEXT_NEAREST_EVEN,
+                           4, nullptr},
+        DoubleCapacityCase{0x7FF8000000000000u, kMaxDecimals, DECIMAL_TEXT_UPWARD, 4, "nan"}));
 
 }  // namespace
