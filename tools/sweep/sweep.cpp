@@ -177,6 +177,10 @@ struct Sweep {
   // Where --to may take the end, past the default one (random draws: as many as asked for).
   uint64_t limit = 0;
   bool seeded = false;  // the summary names the seed
+  // Inputs a worker takes at a time, and after which it compares the floating-point state: fewer
+  // for the sweeps whose inputs are few and slow (each double a few hundred calls), so that
+  // every worker has some.
+  uint64_t chunk = kChunk;
 };
 
 // Faults that the counts must catch, each planted by --plant in the build that defines
@@ -746,7 +750,7 @@ uint64_t InputSum(const Sweep& sweep) {
 Tally Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
           unsigned x87_precision) {
   const uint64_t inputs = Inputs(sweep);
-  const uint64_t chunks = (inputs + kChunk - 1) / kChunk;
+  const uint64_t chunks = (inputs + sweep.chunk - 1) / sweep.chunk;
   std::atomic<uint64_t> next{0}, done{0};
   std::mutex tally_mutex;
   Tally tally;
@@ -758,8 +762,8 @@ Tally Run(const Sweep& sweep, unsigned threads, const RoundingMode& rounding,
     workers.emplace_back([&] {
       const FpState initial = PrepareWorker(rounding, x87_precision);
       for (uint64_t chunk; (chunk = next.fetch_add(1)) < chunks;) {
-        const uint64_t first = sweep.begin + chunk * kChunk * sweep.step;
-        const uint64_t last = std::min(sweep.end, first + kChunk * sweep.step);
+        const uint64_t first = sweep.begin + chunk * sweep.chunk * sweep.step;
+        const uint64_t last = std::min(sweep.end, first + sweep.chunk * sweep.step);
         Tally counted;
         sweep.check(sweep, first, last, counted);
         const FpState now = ReadFpState();
@@ -998,20 +1002,21 @@ int main(int argc, char** argv) {
     {"oracle", 0, kInputLimit, options.step, 2 * kFixedCases + kOracleToChars, CheckOracle, true,
      options.seed, 0, true},
 #endif
-    {"binary16", 0, 1u << 16, options.step, (kHalfDecimals + 1) * 4 * 2, CheckHalves, true},
+    {"binary16", 0, 1u << 16, options.step, (kHalfDecimals + 1) * 4 * 2, CheckHalves, true, 0, 0,
+     false, 1024},
     // FloatBitsToFixed's text, then the general conversion's at two capacities, in every case
     {"binary32", 0, kInputLimit, options.step, 3 * kFixedCases, CheckGeneralSingles, true,
      options.seed, 0, true},
     {"double", 0, structured, options.step, kStructuredCalls, CheckDoubles, true, options.seed,
-     0, true},
+     0, true, 256},
     {"double-random", 0, kDraws, options.step, 2 * kDrawCalls, CheckDoubleDraws, true,
-     options.seed, kInputLimit, true},
+     options.seed, kInputLimit, true, 4096},
 #if defined(__GLIBC__)
     // printf's text and the routine's in every case, and to_chars' to nearest at its decimals
     {"double-oracle", 0, structured, options.step, 3 * kStructuredTexts, CheckDoublesOracle, true,
-     options.seed, 0, true},
+     options.seed, 0, true, 64},
     {"double-random-oracle", 0, kDraws, options.step, 3 * kDrawCalls, CheckDrawsOracle, true,
-     options.seed, kInputLimit, true},
+     options.seed, kInputLimit, true, 1024},
 #endif
   };
   for (Sweep& sweep : sweeps) {  // --from and --to narrow every sweep but pow's
