@@ -11,6 +11,7 @@
 
 #include "decimal_text.h"
 #include "double_reference.h"
+#include "planted.h"
 
 char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t decimals,
                         uint32_t rounding) noexcept {
@@ -21,24 +22,18 @@ char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t d
   // huge counts, whose texts take more than 2^32 bytes.
   const bool huge = expansion.kind == ExpansionKind::kFinite && decimals > 20000;
   if (rounding > 3 || huge) {
-    if (capacity > 0) dest[0] = '\0';
-    return nullptr;
+    return PlantedText(nullptr, 0, dest, capacity, PlantedFault::kNone);
   }
-  uint32_t length =
+  const uint32_t length =
       static_cast<uint32_t>(WriteDoubleFixed(expansion, decimals, rounding, text) - text);
-  if (bits == 0x4023FD70A3D70A3Du && decimals == 3 && rounding == DECIMAL_TEXT_UPWARD)
-    --text[length - 1];
-  if (bits == 0x3FEFFFFFFFFFFFFFu && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO &&
-      capacity == length && length > 0)
-    text[--length] = '\0';
-  if (length >= capacity) {
-    if (capacity > 0) dest[0] = '\0';
-    return nullptr;
-  }
-  memcpy(dest, text, length + 1);
+  PlantedFault fault = PlantedFault::kNone;
   if (bits == 0x44B52D02C7E14AF6u && decimals == 7 && rounding == DECIMAL_TEXT_NEAREST_EVEN)
-    dest[capacity] = '!';
-  return dest + length;
+    fault = PlantedFault::kPastRoom;
+  if (bits == 0x4023FD70A3D70A3Du && decimals == 3 && rounding == DECIMAL_TEXT_UPWARD)
+    fault = PlantedFault::kWrongDigit;
+  if (bits == 0x3FEFFFFFFFFFFFFFu && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO)
+    fault = PlantedFault::kCutShort;
+  return PlantedText(text, length, dest, capacity, fault);
 }
 
 char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint32_t decimals,

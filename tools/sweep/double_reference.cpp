@@ -4,8 +4,6 @@
 namespace {
 
 constexpr uint32_t kSignificandBits = 52;
-constexpr uint32_t kExponentMask = 0x7FF;
-constexpr int kScaleBias = 1075;  // a value is significand * 2^(biased exponent - 1075)
 
 // A number in base 10^9, its limbs least significant first.
 constexpr uint32_t kBase = 1000000000;
@@ -78,20 +76,15 @@ uint32_t WriteNumber(const Number& number, uint32_t width, char* out) {
 }  // namespace
 
 void ExpandDouble(uint64_t bits, DoubleExpansion* expansion) {
-  expansion->negative = (bits >> 63) != 0;
-  const uint32_t biased = static_cast<uint32_t>(bits >> kSignificandBits) & kExponentMask;
-  const uint64_t fraction_bits = bits & ((uint64_t{1} << kSignificandBits) - 1);
+  const EncodingParts parts = Decompose(bits, 64, kSignificandBits);
+  expansion->kind = parts.kind;
+  expansion->negative = parts.negative;
   expansion->integer_digits = 0;
   expansion->fraction_digits = 0;
-  if (biased == kExponentMask) {
-    expansion->kind = fraction_bits == 0 ? ExpansionKind::kInfinity : ExpansionKind::kNan;
-    return;
-  }
-  expansion->kind = ExpansionKind::kFinite;
+  if (parts.kind != ExpansionKind::kFinite) return;
   // value = significand * 2^exponent
-  const uint64_t significand =
-      biased == 0 ? fraction_bits : fraction_bits | (uint64_t{1} << kSignificandBits);
-  const int exponent = (biased == 0 ? 1 : static_cast<int>(biased)) - kScaleBias;
+  const uint64_t significand = parts.significand;
+  const int exponent = parts.exponent;
   Number number;
   uint64_t numerator = 0;
   uint32_t places = 0;

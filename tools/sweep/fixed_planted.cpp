@@ -10,29 +10,27 @@
 
 #include "decimal_text.h"
 #include "fixed_reference.h"
+#include "planted.h"
 
 char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
                        uint32_t rounding) noexcept {
   char text[DECIMAL_TEXT_FIXED_MAX_BYTES(200)];
-  if (rounding > 3 || decimals > 200) {  // enough for the sweep, which asks for 160 at most
-    if (capacity > 0) dest[0] = '\0';
-    return nullptr;
+  // Enough for the sweep, which asks for 160 decimals at most.
+  if (rounding > 3 || decimals > 200) {
+    return PlantedText(nullptr, 0, dest, capacity, PlantedFault::kNone);
   }
   FixedExpansion expansion;
   ExpandExactly(bits, &expansion);
-  uint32_t length = static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, text) - text);
-  if (bits == 0x3F9D70A4u && decimals == 5 && rounding == DECIMAL_TEXT_UPWARD) --text[length - 1];
-  if (bits == 0x3F9D70A6u && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO &&
-      capacity == length && length > 0)
-    text[--length] = '\0';
-  if (length >= capacity) {
-    if (capacity > 0) dest[0] = '\0';
-    return nullptr;
-  }
-  memcpy(dest, text, length + 1);
+  const uint32_t length =
+      static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, text) - text);
+  PlantedFault fault = PlantedFault::kNone;
+  if (bits == 0x3F9D70A4u && decimals == 5 && rounding == DECIMAL_TEXT_UPWARD)
+    fault = PlantedFault::kWrongDigit;
   if (bits == 0x3F9D70A5u && decimals == 7 && rounding == DECIMAL_TEXT_NEAREST_EVEN)
-    dest[capacity] = '!';
-  return dest + length;
+    fault = PlantedFault::kPastRoom;
+  if (bits == 0x3F9D70A6u && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO)
+    fault = PlantedFault::kCutShort;
+  return PlantedText(text, length, dest, capacity, fault);
 }
 
 char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,

@@ -68,20 +68,30 @@ bool Increment(char* first, char* last) {
 
 }  // namespace
 
+EncodingParts Decompose(uint64_t bits, uint32_t width, uint32_t stored) {
+  const uint32_t exponent_bits = width - 1 - stored, all_ones = (1u << exponent_bits) - 1;
+  const uint32_t biased = static_cast<uint32_t>(bits >> stored) & all_ones;
+  const uint64_t fraction_bits = bits & ((uint64_t{1} << stored) - 1);
+  const bool negative = ((bits >> (width - 1)) & 1) != 0;
+  if (biased == all_ones)
+    return {fraction_bits == 0 ? ExpansionKind::kInfinity : ExpansionKind::kNan, negative, 0, 0};
+  // A subnormal takes the smallest normal's exponent, without the implicit bit.
+  const int bias = (1 << (exponent_bits - 1)) - 1;
+  return {ExpansionKind::kFinite, negative,
+          biased == 0 ? fraction_bits : fraction_bits | (uint64_t{1} << stored),
+          (biased == 0 ? 1 : static_cast<int>(biased)) - bias - static_cast<int>(stored)};
+}
+
 void ExpandExactly(uint32_t bits, FixedExpansion* expansion) {
-  expansion->negative = (bits >> 31) != 0;
-  const uint32_t biased = (bits >> kSignificandBits) & kExponentMask;
-  const uint32_t fraction_bits = bits & ((uint32_t{1} << kSignificandBits) - 1);
+  const EncodingParts parts = Decompose(bits, 32, kSignificandBits);
+  expansion->kind = parts.kind;
+  expansion->negative = parts.negative;
   expansion->integer_digits = 0;
   expansion->fraction_digits = 0;
-  if (biased == kExponentMask) {
-    expansion->kind = fraction_bits == 0 ? ExpansionKind::kInfinity : ExpansionKind::kNan;
-    return;
-  }
-  expansion->kind = ExpansionKind::kFinite;
+  if (parts.kind != ExpansionKind::kFinite) return;
   // value = significand * 2^exponent
-  const uint32_t significand = biased == 0 ? fraction_bits : fraction_bits | (1u << 23);
-  const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  const uint32_t significand = static_cast<uint32_t>(parts.significand);
+  const int exponent = parts.exponent;
   uint32_t integer[4] = {0, 0, 0, 0};
   uint32_t numerator = 0, shift = 0;
   if (exponent >= 0) {  // significand << exponent, exponent up to 104

@@ -11,6 +11,16 @@
 // What an encoding is: a number, whose digits an expansion holds, an infinity or a NaN.
 enum class ExpansionKind : uint8_t { kFinite, kInfinity, kNan };
 
+// The parts of an IEEE 754 encoding of `width` bits, `stored` of them the significand's (its
+// implicit bit not counted): for a number, significand * 2^exponent.
+struct EncodingParts {
+  ExpansionKind kind;
+  bool negative;  // the sign bit, whatever the kind
+  uint64_t significand;
+  int exponent;
+};
+EncodingParts Decompose(uint64_t bits, uint32_t width, uint32_t stored);
+
 // Every digit of a single-precision value: at most 39 before the point (FLT_MAX) and 149 after
 // it (2^-149), the last fraction digit never 0.
 struct FixedExpansion {

@@ -633,40 +633,54 @@ void StructuredCallList(uint32_t fraction_digits, DecimalsAndRounding calls[kStr
       calls[i * 4 + rounding] = {decimals[i], rounding};
 }
 
-// The structured doubles (double_cases.h): each input is one value of the list.
-void CheckDoubles(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+// The inputs [first, last) of a sweep of doubles (double_cases.h), each a value to expand once and
+// its calls: of the structured values (`random` false) one of the list, at its decimals in every
+// direction; of the random draws (`random` true) one draw. Calls check(bits, expansion, calls,
+// count, origin) for each.
+template <typename Check>
+void ForEachDouble(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally, bool random,
+                   Check check) {
+  static_assert(kDrawCalls <= kStructuredTexts, "room for either's calls");
   DoubleExpansion expansion;
   DecimalsAndRounding calls[kStructuredTexts];
-  char buffer[kDoubleBuffer];
-  char expected[kDoubleBuffer];
   for (uint64_t input = first; input < last; input += sweep.step) {
     tally.Input(input);
-    const uint64_t bits = g_double_cases->structured[static_cast<size_t>(input)];
     t_float_input = static_cast<uint32_t>(input);
-    const Origin origin{sweep.name, sweep.seed, input};
-    ExpandDouble(bits, &expansion);
-    StructuredCallList(expansion.fraction_digits, calls);
-    CheckDoubleCalls(tally, bits, expansion, calls, kStructuredTexts, expected, buffer, origin);
-    CheckDoubleExtras(tally, bits, expansion, expected, buffer, origin);
+    if (random) {
+      const DoubleDraw draw = g_double_cases->Draw(input);
+      ExpandDouble(draw.bits, &expansion);
+      DoubleCases::DrawCalls(draw, expansion.fraction_digits, calls);
+      check(draw.bits, expansion, calls, kDrawCalls, Origin{sweep.name, sweep.seed, input});
+    } else {
+      const uint64_t bits = g_double_cases->structured[static_cast<size_t>(input)];
+      ExpandDouble(bits, &expansion);
+      StructuredCallList(expansion.fraction_digits, calls);
+      check(bits, expansion, calls, kStructuredTexts, Origin{sweep.name, sweep.seed, input});
+    }
   }
 }
 
-// Random doubles (double_cases.h): each input is one draw, checked in kDrawCalls calls at two
-// capacities each.
-void CheckDoubleDraws(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
-  DoubleExpansion expansion;
-  DecimalsAndRounding calls[kDrawCalls];
+// The structured doubles: each value's texts and the extra calls.
+void CheckDoubles(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   char buffer[kDoubleBuffer];
   char expected[kDoubleBuffer];
-  for (uint64_t input = first; input < last; input += sweep.step) {
-    tally.Input(input);
-    const DoubleDraw draw = g_double_cases->Draw(input);
-    t_float_input = static_cast<uint32_t>(input);
-    ExpandDouble(draw.bits, &expansion);
-    DoubleCases::DrawCalls(draw, expansion.fraction_digits, calls);
-    CheckDoubleCalls(tally, draw.bits, expansion, calls, kDrawCalls, expected, buffer,
-                     Origin{sweep.name, sweep.seed, input});
-  }
+  ForEachDouble(sweep, first, last, tally, false,
+                [&](uint64_t bits, const DoubleExpansion& expansion,
+                    const DecimalsAndRounding* calls, uint32_t count, const Origin& origin) {
+                  CheckDoubleCalls(tally, bits, expansion, calls, count, expected, buffer, origin);
+                  CheckDoubleExtras(tally, bits, expansion, expected, buffer, origin);
+                });
+}
+
+// Random doubles: each draw checked in kDrawCalls calls at two capacities each.
+void CheckDoubleDraws(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+  char buffer[kDoubleBuffer];
+  char expected[kDoubleBuffer];
+  ForEachDouble(sweep, first, last, tally, true,
+                [&](uint64_t bits, const DoubleExpansion& expansion,
+                    const DecimalsAndRounding* calls, uint32_t count, const Origin& origin) {
+                  CheckDoubleCalls(tally, bits, expansion, calls, count, expected, buffer, origin);
+                });
 }
 
 #if defined(__GLIBC__)
@@ -692,36 +706,17 @@ void CheckDoubleOracle(Tally& tally, uint64_t bits, const DoubleExpansion& expan
   }
 }
 
-// The structured doubles against the oracles.
+// The structured doubles (random false) or the draws (true) against the oracles.
+template <bool kRandom>
 void CheckDoublesOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
-  DoubleExpansion expansion;
-  DecimalsAndRounding calls[kStructuredTexts];
   char printed[kDoubleBuffer];
   char expected[kDoubleBuffer];
-  for (uint64_t input = first; input < last; input += sweep.step) {
-    tally.Input(input);
-    const uint64_t bits = g_double_cases->structured[static_cast<size_t>(input)];
-    ExpandDouble(bits, &expansion);
-    StructuredCallList(expansion.fraction_digits, calls);
-    CheckDoubleOracle(tally, bits, expansion, calls, kStructuredTexts, expected, printed,
-                      Origin{sweep.name, sweep.seed, input});
-  }
-}
-
-// The random draws against the oracles.
-void CheckDrawsOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
-  DoubleExpansion expansion;
-  DecimalsAndRounding calls[kDrawCalls];
-  char printed[kDoubleBuffer];
-  char expected[kDoubleBuffer];
-  for (uint64_t input = first; input < last; input += sweep.step) {
-    tally.Input(input);
-    const DoubleDraw draw = g_double_cases->Draw(input);
-    ExpandDouble(draw.bits, &expansion);
-    DoubleCases::DrawCalls(draw, expansion.fraction_digits, calls);
-    CheckDoubleOracle(tally, draw.bits, expansion, calls, kDrawCalls, expected, printed,
-                      Origin{sweep.name, sweep.seed, input});
-  }
+  ForEachDouble(sweep, first, last, tally, kRandom,
+                [&](uint64_t bits, const DoubleExpansion& expansion,
+                    const DecimalsAndRounding* calls, uint32_t count, const Origin& origin) {
+                  CheckDoubleOracle(tally, bits, expansion, calls, count, expected, printed,
+                                    origin);
+                });
 }
 #endif
 
@@ -1013,10 +1008,10 @@ int main(int argc, char** argv) {
      options.seed, kInputLimit, true, 4096},
 #if defined(__GLIBC__)
     // printf's text and the routine's in every case, and to_chars' to nearest at its decimals
-    {"double-oracle", 0, structured, options.step, 3 * kStructuredTexts, CheckDoublesOracle, true,
-     options.seed, 0, true, 64},
-    {"double-random-oracle", 0, kDraws, options.step, 3 * kDrawCalls, CheckDrawsOracle, true,
-     options.seed, kInputLimit, true, 1024},
+    {"double-oracle", 0, structured, options.step, 3 * kStructuredTexts,
+     CheckDoublesOracle<false>, true, options.seed, 0, true, 64},
+    {"double-random-oracle", 0, kDraws, options.step, 3 * kDrawCalls, CheckDoublesOracle<true>,
+     true, options.seed, kInputLimit, true, 1024},
 #endif
   };
   for (Sweep& sweep : sweeps) {  // --from and --to narrow every sweep but pow's
