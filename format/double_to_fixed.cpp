@@ -32,11 +32,9 @@ namespace {
 
 // The conversion of both routines, in each of them: a call of a routine of their own would put
 // its frame below theirs, where 32-bit x86 passes the arguments again on the stack (Clang makes
-// no jump of it). What it calls is there once: the general conversion's steps. On Thumb-1 it is
-// one routine that both call, 60 bytes fewer on a Cortex-M0 for 16 of stack.
-#if defined(__thumb__) && !defined(__thumb2__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((noinline))
-#elif defined(__GNUC__) || defined(__clang__)
+// no jump of it). What it calls is there once: the general conversion's steps. Where the two
+// routines are one code under two names (soft-float ARM, below), it is there once too.
+#if defined(__GNUC__) || defined(__clang__)
 __attribute__((always_inline))
 #endif
 inline char* Fixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t decimals,
@@ -57,6 +55,21 @@ char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t d
 }
 
 #ifndef DECIMAL_TEXT_FIXED_BITS_ONLY
+#if defined(__GNUC__) && defined(__arm__) && defined(__SOFTFP__)
+// Where a double argument is passed exactly as a uint64_t is (soft-float ARM: in r0 and r1, the
+// Cortex-M0's case), DoubleToFixed is DoubleBitsToFixed's code under a second name, as
+// FloatToFixed is FloatBitsToFixed's: no bytes of its own.
+#ifndef __clang__
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wattribute-alias"  // the double and uint64_t parameters
+#endif                                              // __clang__
+extern "C" char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint32_t decimals,
+                               uint32_t rounding) noexcept
+    __attribute__((alias("DoubleBitsToFixed")));
+#ifndef __clang__
+#pragma GCC diagnostic pop
+#endif  // __clang__
+#else
 namespace {
 
 // The 64-bit encoding of a double, read as an integer: no floating-point load, which on the x87
@@ -69,10 +82,11 @@ inline uint64_t DoubleBits(double value) noexcept { return __builtin_bit_cast(ui
 
 }  // namespace
 
-// A routine of its own in every calling convention (-mregparm=3 and -msseregparm on i386 pass a
-// double and a uint64_t differently): no alias of DoubleBitsToFixed.
+// A routine of its own in every other calling convention (-mregparm=3 and -msseregparm on i386
+// pass a double and a uint64_t differently): no alias of DoubleBitsToFixed.
 char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint32_t decimals,
                     uint32_t rounding) noexcept {
   return Fixed(DoubleBits(value), dest, capacity, decimals, rounding);
 }
+#endif  // __GNUC__ && __arm__ && __SOFTFP__
 #endif  // DECIMAL_TEXT_FIXED_BITS_ONLY
