@@ -199,20 +199,18 @@ struct General {
 
   static_assert(Bounds::kLimbs <= 0xFF, "limb counts and indices in a byte");
 
-  // Takes the call's arguments and the value's parts: its significand at the top of the stream,
+  // Takes the value's parts: its significand at the top of the stream, an integer part of zero,
   // and where its fraction's point will lie. Once TakeInteger has taken the integer part's bits
   // out of the stream, the fraction is what stays there, over 2^64 (below one, over 2^(64 + the
   // places past the significand's width)), and its limbs lie below `point`, the stream's bits
   // multiplied by 2^align, which sets the point at a limb's edge. Returns the number of the
-  // integer part's bits (0 or less: none), for TakeInteger.
-  DECIMAL_TEXT_GENERAL_STEP int32_t Start(Bits bits, char* to, uint32_t room, uint32_t digits,
-                                          uint32_t direction) noexcept {
+  // integer part's bits (0 or less: none), for TakeInteger. (The call's arguments are stored
+  // before: GeneralFixed.)
+  DECIMAL_TEXT_GENERAL_STEP int32_t Start(Bits bits) noexcept {
     const Finite<Format> value = Decode<Format>(bits);
-    dest = to;
-    capacity = room;
-    decimals = digits;
-    rounding = direction;
     negative = value.negative;
+    count = 1;
+    limbs[0] = 0;
     const uint64_t stream = uint64_t{value.significand}
                             << (kStreamBits - Bounds::kSignificandWidth);
     high = static_cast<uint32_t>(stream >> 32);
@@ -237,18 +235,18 @@ struct General {
     return integer_bits;
   }
 
-  // Takes the integer part, the stream's `bits` bits above the point, into the limbs in base
-  // 10^4, kShift a pass from the top, the last pass taking what is left; past the significand's
-  // bits, zeros.
-  DECIMAL_TEXT_GENERAL_STEP void TakeInteger(int32_t bits) noexcept {
-    uint32_t n = 1;
-    limbs[0] = 0;
-    for (; bits > 0; bits -= static_cast<int32_t>(Bounds::kShift)) {
-      const uint32_t shift = Least(static_cast<uint32_t>(bits), Bounds::kShift);
+  // Takes the stream's top `bits` bits (none at 0 or less) into the integer part, in base 10^4,
+  // kShift a pass from the top, the last pass taking what is left (past the significand's bits,
+  // zeros), and adds `carry` in the first pass: at 0 bits one pass adds it alone, the one of a
+  // fraction that rounds up to one.
+  DECIMAL_TEXT_GENERAL_STEP void TakeInteger(int32_t bits, uint32_t carry) noexcept {
+    uint32_t n = count;
+    for (;;) {
+      const uint32_t shift = bits > 0 ? Least(static_cast<uint32_t>(bits), Bounds::kShift) : 0;
       // The top kShift bits, then as many of them as the pass takes. 32-bit shifts, which
       // Thumb-1 has: its 64-bit ones by a variable are helper routines.
-      uint32_t carry = high >> (32 - Bounds::kShift) >> (Bounds::kShift - shift);
-      high = high << shift | low >> (32 - shift);
+      carry += high >> (32 - Bounds::kShift) >> (Bounds::kShift - shift);
+      high = high << shift | low >> 1 >> (31 - shift);
       low <<= shift;
       for (uint32_t i = 0; i < n; ++i) {
         const uint32_t x = (static_cast<uint32_t>(limbs[i]) << shift) + carry;
@@ -260,6 +258,8 @@ struct General {
         limbs[n++] = static_cast<uint16_t>(carry - quotient * kGroup);
         carry = quotient;
       }
+      bits -= static_cast<int32_t>(Bounds::kShift);
+      if (bits <= 0) break;
     }
     count = static_cast<uint8_t>(n);
   }
@@ -324,17 +324,6 @@ struct General {
     return up;
   }
 
-  // The fraction's digits round up to one: the integer part goes up by one, and the fraction is
-  // zero.
-  DECIMAL_TEXT_GENERAL_STEP void CarryOut() noexcept {
-    high = low = 0;
-    uint32_t i = 0;
-    limbs[count] = 0;  // a limb for the carry: the integer's, or the fraction's first
-    while (limbs[i] == kGroup - 1) limbs[i++] = 0;
-    ++limbs[i];
-    if (i == count) count = static_cast<uint8_t>(count + 1);
-  }
-
   // Writes the sign, the integer part (or the name) and the point, when the whole text fits:
   // returns where the fraction's digits go, their end to be the terminator's place; otherwise
   // fails, with a null pointer.
@@ -379,8 +368,16 @@ __attribute__((always_inline))  // into the routines: no frame of its own betwee
 inline char* GeneralFixed(typename Format::Bits bits, char* dest, uint32_t capacity,
                           uint32_t decimals, uint32_t rounding) noexcept {
   General<Format> g;
-  g.TakeInteger(g.Start(bits, dest, capacity, decimals, rounding));
-  if (g.TakeFraction(nullptr)) g.CarryOut();
+  g.dest = dest;
+  g.capacity = capacity;
+  g.decimals = decimals;
+  g.rounding = rounding;
+  g.TakeInteger(g.Start(bits), 0);
+  // The fraction's digits round up to one: the integer part goes up by one, and the fraction is
+  // zero.
+  const bool up = g.TakeFraction(nullptr);
+  if (up) g.high = g.low = 0;
+  g.TakeInteger(0, up ? 1u : 0u);
   char* const p = g.WriteInteger();
   if (p == nullptr) return nullptr;
   char* const end = p + g.decimals;

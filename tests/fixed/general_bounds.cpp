@@ -49,14 +49,13 @@ void CheckLimbs(const char* name) {
     for (const Bits significand : significands) {
       const auto bits = static_cast<Bits>(Bits(exponent) << Format::kSignificandBits | significand);
       decimal_text::general::General<Format> g;
-      char text[1];
-      g.TakeInteger(g.Start(bits, text, 1, 0, DECIMAL_TEXT_NEAREST_EVEN));
+      g.TakeInteger(g.Start(bits), 0);
       const bool fraction = exponent < Format::kIntegerExponent;
       Expect(g.count <= (fraction ? Bounds::kSmallIntegerLimbs : Bounds::kIntegerLimbsMax),
              "the integer part's limbs", exponent);
       // A carry out of the fraction adds one to the integer part: its digits then still fit.
       if (fraction) {
-        g.CarryOut();
+        g.TakeInteger(0, 1);
         Expect(g.count <= Bounds::kSmallIntegerLimbs, "the integer part's limbs after a carry",
                exponent);
       }
