@@ -238,9 +238,10 @@ struct General {
   // Takes the stream's top `bits` bits (none at 0 or less) into the integer part, in base 10^4,
   // kShift a pass from the top, the last pass taking what is left (past the significand's bits,
   // zeros), and adds `carry` in the first pass: at 0 bits one pass adds it alone, the one of a
-  // fraction that rounds up to one.
+  // fraction that rounds up to one. Each pass carries past the top limb into as many new limbs
+  // as it takes, one loop for both.
   DECIMAL_TEXT_GENERAL_STEP void TakeInteger(int32_t bits, uint32_t carry) noexcept {
-    uint32_t n = count;
+    uint16_t* end = limbs + count;
     for (;;) {
       const uint32_t shift = bits > 0 ? Least(static_cast<uint32_t>(bits), Bounds::kShift) : 0;
       // The top kShift bits, then as many of them as the pass takes. 32-bit shifts, which
@@ -248,20 +249,18 @@ struct General {
       carry += high >> (32 - Bounds::kShift) >> (Bounds::kShift - shift);
       high = high << shift | low >> 1 >> (31 - shift);
       low <<= shift;
-      for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t x = (static_cast<uint32_t>(limbs[i]) << shift) + carry;
+      uint16_t* limb = limbs;
+      for (; limb < end || carry != 0; ++limb) {
+        uint32_t x = carry;
+        if (limb < end) x += static_cast<uint32_t>(*limb) << shift;
         carry = GroupQuotient(x);
-        limbs[i] = static_cast<uint16_t>(x - carry * kGroup);
+        *limb = static_cast<uint16_t>(x - carry * kGroup);
       }
-      while (carry != 0) {
-        const uint32_t quotient = GroupQuotient(carry);
-        limbs[n++] = static_cast<uint16_t>(carry - quotient * kGroup);
-        carry = quotient;
-      }
+      end = limb;
       bits -= static_cast<int32_t>(Bounds::kShift);
       if (bits <= 0) break;
     }
-    count = static_cast<uint8_t>(n);
+    count = static_cast<uint8_t>(end - limbs);
   }
 
   // Takes the fraction's `decimals` digits, four a step, front to back, and writes them at p, and
