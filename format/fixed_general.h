@@ -109,14 +109,21 @@ static_assert(GeneralBounds<Binary16>::kIntegerLimbsMax == 2 &&
 // products, where the compiler would call a division routine; elsewhere the compiler makes the
 // division by a constant a multiplication. The products' version is checked on every quotient's
 // first and last dividend below 10^4 * 2^18 (what a pass divides: the quotient is monotonic) by
-// decimal_text_general_bounds.
+// decimal_text_general_bounds. Of x = high * 2^16 + low and the reciprocal kHigh * 2^16 + kLow,
+// the upper half is high * kHigh plus the upper half of the middle products and of the low
+// product's upper half, which sum within 32 bits for every x.
 constexpr uint32_t kGroupReciprocal = 0xD1B71759u;  // ceil(2^45 / 10^4)
+constexpr uint32_t kGroupReciprocalLow = kGroupReciprocal & kLimbMask;
+constexpr uint32_t kGroupReciprocalHigh = kGroupReciprocal >> 16;
+static_assert(uint64_t{kLimbMask} * kGroupReciprocalHigh + uint64_t{kLimbMask} * kGroupReciprocalLow +
+                      (uint64_t{kLimbMask} * kGroupReciprocalLow >> 16) <=
+                  UINT32_MAX,
+              "the middle products' sum in 32 bits");
 constexpr uint32_t GroupQuotientByHalves(uint32_t x) noexcept {
   const uint32_t low = x & kLimbMask, high = x >> 16;
-  constexpr uint32_t kLow = kGroupReciprocal & kLimbMask, kHigh = kGroupReciprocal >> 16;
-  const uint32_t low_low = low * kLow, low_high = low * kHigh, high_low = high * kLow;
-  const uint32_t middle = (low_low >> 16) + (low_high & kLimbMask) + (high_low & kLimbMask);
-  return (high * kHigh + (low_high >> 16) + (high_low >> 16) + (middle >> 16)) >> 13;
+  const uint32_t middle =
+      low * kGroupReciprocalHigh + high * kGroupReciprocalLow + (low * kGroupReciprocalLow >> 16);
+  return (high * kGroupReciprocalHigh + (middle >> 16)) >> 13;
 }
 inline uint32_t GroupQuotient(uint32_t x) noexcept {
 #if defined(__thumb__) && !defined(__thumb2__)
