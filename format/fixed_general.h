@@ -344,8 +344,11 @@ struct General {
     // it has rounded nothing up: RoundsUp takes it for toward zero.)
     if (rounding > DECIMAL_TEXT_DOWNWARD || !Fits(length, decimals, capacity))
       return Fail(dest, capacity);
+    // The sign and the point are stored where they would go, and kept or not: without them, the
+    // first digit or letter takes the sign's place and the terminator the point's.
     char* p = dest;
-    if (negative) *p++ = '-';
+    *p = '-';
+    p += negative ? 1 : 0;
     if (name != 0) {
       for (uint32_t letters = name; letters != 0; letters >>= 8)
         *p++ = static_cast<char>(letters & 0xFF);
@@ -353,7 +356,8 @@ struct General {
       p = WriteGroup(top, top_digits, p);
     }
     for (uint32_t i = count - 1; i != 0;) p = WriteGroup(limbs[--i], kGroupDigits, p);
-    if (decimals != 0) *p++ = '.';
+    *p = '.';
+    p += decimals != 0 ? 1 : 0;
     p[decimals] = '\0';
     return p;
   }
