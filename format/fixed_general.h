@@ -277,43 +277,45 @@ struct General {
   // it stops at the first step whose digits are not all nines, and returns whether they round up
   // to one. Leaves the stream and the integer's limbs as they were.
   DECIMAL_TEXT_GENERAL_STEP bool TakeFraction(char* p) noexcept {
-    uint16_t* const fraction = limbs + Bounds::kSmallIntegerLimbs;
     uint32_t left = decimals;
     bool up = false;
     if ((high | low) != 0) {
-      fraction[0] = static_cast<uint16_t>(low);
-      fraction[1] = static_cast<uint16_t>(low >> 16);
-      fraction[2] = static_cast<uint16_t>(high);
-      fraction[3] = static_cast<uint16_t>(high >> 16);
-      // The limbs from bottom to top hold the numerator: none above top is read, and none below
-      // bottom is other than zero.
-      uint32_t bottom = 0, top = 3, taken = 0, factor = 1u << align;
+      // The limbs below the point: the stream's, then zeros. The numerator lies from bottom up to
+      // top: none below bottom is other than zero, and the step that carries past top stores its
+      // carry there, until top reaches the point.
+      uint16_t* const fraction = limbs + Bounds::kSmallIntegerLimbs;
+      uint16_t* const end = fraction + point;
+      uint32_t l = low, h = high;
+      for (uint16_t* limb = fraction; limb < end; ++limb) {
+        *limb = static_cast<uint16_t>(l);
+        l = l >> 16 | h << 16;
+        h >>= 16;
+      }
+      uint16_t* bottom = fraction;
+      uint16_t* top = fraction + kStreamBits / kLimbBits;
+      uint32_t taken = 0, factor = 1u << align;
       bool odd = (limbs[0] & 1) != 0;  // the last digit kept: the units, until one is taken
-      bool nines = true;
       for (;;) {
         uint32_t carry = 0;
-        for (uint32_t i = bottom; i <= top; ++i) {
-          const uint32_t x = fraction[i] * factor + carry;
-          fraction[i] = static_cast<uint16_t>(x);
+        for (uint16_t* limb = bottom; limb < top; ++limb) {
+          const uint32_t x = *limb * factor + carry;
+          *limb = static_cast<uint16_t>(x);
           carry = x >> kLimbBits;
         }
-        uint32_t digits = 0;
-        if (top + 1 == point) {
-          digits = carry;
-        } else if (carry != 0) {
-          fraction[++top] = static_cast<uint16_t>(carry);
+        if (top < end) {
+          *top++ = static_cast<uint16_t>(carry);
+          carry = 0;  // nothing past the point: four zero digits
         }
-        while (bottom <= top && fraction[bottom] == 0) ++bottom;
+        while (bottom < end && *bottom == 0) ++bottom;  // past top, only zeros
         if (taken != 0) {
-          odd = (digits & 1) != 0;
+          odd = (carry & 1) != 0;
           if (p != nullptr) {
-            p = WriteGroup(digits, taken, p);
-          } else if (digits + 1 != factor) {
-            nines = false;
-            break;
+            p = WriteGroup(carry, taken, p);
+          } else if (carry + 1 != factor) {
+            return false;  // not all nines: no carry out of the fraction
           }
         }
-        if (left == 0 || bottom > top) break;
+        if (left == 0 || bottom == end) break;
         taken = Least(left, kGroupDigits);
         left -= taken;
         factor = 1;
@@ -321,14 +323,17 @@ struct General {
       }
       // What lies below the last digit kept: the limb below the point as the first digit of base
       // 2^16 below it, and whether any other is not zero.
-      const bool below_point = top + 1 == point;
-      const uint32_t below = BelowAsDigit(below_point ? fraction[top] : 0,
-                                          below_point ? bottom < top : bottom <= top);
-      up = nines && RoundsUp(rounding, negative, below, BelowUnitOfBase(kLimbMask + 1), odd);
+      const uint32_t below = BelowAsDigit(end[-1], bottom + 1 < end);
+      up = RoundsUp(rounding, negative, below, BelowUnitOfBase(kLimbMask + 1), odd);
     }
     if (p != nullptr) WriteZeros(p, left);  // past the exact expansion
     return up;
   }
+
+
+
+
+
 
   // Writes the sign, the integer part (or the name) and the point, when the whole text fits:
   // returns where the fraction's digits go, their end to be the terminator's place; otherwise
