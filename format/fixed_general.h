@@ -211,9 +211,9 @@ struct General {
   // out of the stream, the fraction is what stays there, over 2^64 (below one, over 2^(64 + the
   // places past the significand's width)), and its limbs lie below `point`, the stream's bits
   // multiplied by 2^align, which sets the point at a limb's edge. Returns the number of the
-  // integer part's bits (0 or less: none), for TakeInteger. (The call's arguments are stored
-  // before: GeneralFixed.)
-  DECIMAL_TEXT_GENERAL_STEP int32_t Start(Bits bits) noexcept {
+  // integer part's bits (0 below one), for TakeInteger. (The call's arguments are stored before:
+  // GeneralFixed.)
+  DECIMAL_TEXT_GENERAL_STEP uint32_t Start(Bits bits) noexcept {
     const Finite<Format> value = Decode<Format>(bits);
     negative = value.negative;
     count = 1;
@@ -234,23 +234,29 @@ struct General {
       integer_bits = 0;
       decimals = 0;
     }
+    // Below one, the places past the stream's are as many as the integer part's bits are below
+    // zero.
+    static_assert(Format::kIntegerExponent - Bounds::kSignificandWidth == Format::kBias - 1,
+                  "a value below one: its places past the significand's width, -integer_bits");
     uint32_t places = kStreamBits;
-    if (value.exponent < Format::kIntegerExponent - Bounds::kSignificandWidth)
-      places += Format::kIntegerExponent - Bounds::kSignificandWidth - value.exponent;
+    if (integer_bits < 0) {
+      places += static_cast<uint32_t>(-integer_bits);
+      integer_bits = 0;
+    }
     align = static_cast<uint8_t>((kLimbBits - places % kLimbBits) % kLimbBits);
     point = static_cast<uint8_t>((places + align) / kLimbBits);
-    return integer_bits;
+    return static_cast<uint32_t>(integer_bits);
   }
 
-  // Takes the stream's top `bits` bits (none at 0 or less) into the integer part, in base 10^4,
+  // Takes the stream's top `bits` bits (none at 0) into the integer part, in base 10^4,
   // kShift a pass from the top, the last pass taking what is left (past the significand's bits,
   // zeros), and adds `carry` in the first pass: at 0 bits one pass adds it alone, the one of a
   // fraction that rounds up to one. Each pass carries past the top limb into as many new limbs
   // as it takes, one loop for both.
-  DECIMAL_TEXT_GENERAL_STEP void TakeInteger(int32_t bits, uint32_t carry) noexcept {
+  DECIMAL_TEXT_GENERAL_STEP void TakeInteger(uint32_t bits, uint32_t carry) noexcept {
     uint16_t* end = limbs + count;
     for (;;) {
-      const uint32_t shift = bits > 0 ? Least(static_cast<uint32_t>(bits), Bounds::kShift) : 0;
+      const uint32_t shift = Least(bits, Bounds::kShift);
       // The top kShift bits, then as many of them as the pass takes. 32-bit shifts, which
       // Thumb-1 has: its 64-bit ones by a variable are helper routines.
       carry += high >> (32 - Bounds::kShift) >> (Bounds::kShift - shift);
@@ -264,8 +270,8 @@ struct General {
         *limb = static_cast<uint16_t>(x - carry * kGroup);
       }
       end = limb;
-      bits -= static_cast<int32_t>(Bounds::kShift);
-      if (bits <= 0) break;
+      if (bits <= Bounds::kShift) break;
+      bits -= Bounds::kShift;
     }
     count = static_cast<uint8_t>(end - limbs);
   }
