@@ -182,6 +182,15 @@ inline void WriteZeros(char* p, uint32_t count) noexcept {
 #else
 #define DECIMAL_TEXT_GENERAL_STEP
 #endif  // __GNUC__ || __clang__
+// But for the start, on Thumb-1: there the double routines are one code under two names
+// (double_to_fixed.cpp), so the conversion is there once, and its start, inlined into it, puts the
+// value's parts into the state from the registers they come in (16 bytes fewer on a Cortex-M0,
+// for 8 of stack). Where the conversion is inlined into two routines, it would be there twice.
+#if defined(__thumb__) && !defined(__thumb2__) && (defined(__GNUC__) || defined(__clang__))
+#define DECIMAL_TEXT_GENERAL_START __attribute__((always_inline))
+#else
+#define DECIMAL_TEXT_GENERAL_START DECIMAL_TEXT_GENERAL_STEP
+#endif  // Thumb-1
 
 // One conversion's state: the value's parts, the call's demands, and the limbs, which come last
 // (on Thumb-1 a load reaches only a few words past its base register without another
@@ -213,7 +222,7 @@ struct General {
   // multiplied by 2^align, which sets the point at a limb's edge. Returns the number of the
   // integer part's bits (0 below one), for TakeInteger. (The call's arguments are stored before:
   // GeneralFixed.)
-  DECIMAL_TEXT_GENERAL_STEP uint32_t Start(Bits bits) noexcept {
+  DECIMAL_TEXT_GENERAL_START uint32_t Start(Bits bits) noexcept {
     const Finite<Format> value = Decode<Format>(bits);
     negative = value.negative;
     count = 1;
