@@ -12,9 +12,10 @@
 // 10^4 carries the next four digits out of the limb below the point, as one number below 10^4,
 // and what stays below the point is the fraction that is left. So the digits come out as they are
 // made, front to back, four a step, and a step multiplies only the limbs between the lowest that
-// is not zero (each step adds four zero bits at the bottom, which it then leaves behind) and the
-// highest. The integer part and the fraction share one array, the largest thing the conversion
-// holds: 156 bytes for a double.
+// is not zero (each step adds four zero bits at the bottom, which it then leaves behind) and a
+// top that moves up a limb a step (a step adds fewer than 16 bits at the top) until the point.
+// The integer part and the fraction share one array, the largest thing the conversion holds: 156
+// bytes for a double.
 //
 // Limbs of 16 bits keep every product within 32 bits, so that a processor with no 32 x 32 -> 64
 // multiplication (Thumb-1: Cortex-M0) needs no helper routine for the fraction, and give the
