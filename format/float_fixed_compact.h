@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: BSL-1.0
 // FloatToFixed's compact method: the general conversion of a single, for every argument, on the
-// value in decimal, one digit's value (0 to 9) a byte, in a buffer of the caller's. The fast
-// method (float_fixed_fast.h) takes it for what its shortcuts leave. Internal to the library: not
+// value in decimal, one digit's value (0 to 9) a byte, in a buffer of its own. The fast method
+// (float_fixed_fast.h) takes it for what its shortcuts leave. Internal to the library: not
 // installed.
 //
 // A whole number (an integer, from 2^23 up, an infinity or a NaN) takes digits[0] for a sign,
-// digits[1] to digits[39] for the integer's 39 places (FLT_MAX's), then digits[40], a zero, for
-// the fraction and digits[41] for the digit below it. A value below 2^23 takes digits[0] for a
+// digits[1] to digits[40] for the integer's 39 places (FLT_MAX's) and one more, always zero, that
+// the passes reach, then digits[41], a zero, for the fraction and digits[42] for the digit below
+// it. A value below 2^23 takes digits[0] for a
 // sign, digits[1] to digits[8] for its integer (7 places and one for a carry into an eighth),
 // then the fraction's places (2^-149 has 149) up to the last one kept, and one more: the digit
 // below it, which decides the rounding. The digits come from the significand by multiplications
@@ -27,14 +28,16 @@
 #include "fixed_digits.h"
 #include "fixed_rounding.h"
 
-// In size-optimised builds by GCC or Clang the passes over the digits stay a routine of their
-// own: inlined, each caller would get a copy, and on Thumb-1 a longer routine needs longer
-// branches.
-#if defined(__OPTIMIZE_SIZE__) && (defined(__GNUC__) || defined(__clang__))
+// The passes over the digits are inlined into the general conversion, whose frame then holds the
+// buffer, the passes' registers and nothing else: apart, each routine would save registers of its
+// own, and on x86-64 that took the stack to 300 bytes at -Os (Clang's for the Cortex-M0 to 292).
+// In GCC's code for Thumb-1 at -Os they stay a routine of their own: there a longer routine needs
+// longer branches, and the Cortex-M0's code is the smaller for it, its frames 232 bytes.
+#if defined(__OPTIMIZE_SIZE__) && defined(DECIMAL_TEXT_FIXED_THUMB1) && !defined(__clang__)
 #define DECIMAL_TEXT_FIXED_OUT_OF_LINE __attribute__((noinline))
 #else
 #define DECIMAL_TEXT_FIXED_OUT_OF_LINE
-#endif  // __OPTIMIZE_SIZE__ && (__GNUC__ || __clang__)
+#endif  // __OPTIMIZE_SIZE__ && DECIMAL_TEXT_FIXED_THUMB1 && GCC
 
 namespace decimal_text {
 namespace {
@@ -58,13 +61,18 @@ static_assert((1u << kUpShiftMax) < kPowersOfTen[kUpDigitsMax], "a pass adds at 
 static_assert(ReciprocalExact(kTenthOfStepScale, kTenthOfStepShift, 10, kUpStepMax + 1) &&
                   uint64_t{kUpStepMax} * kTenthOfStepScale <= UINT32_MAX,
               "the tenth of every step exact, its product within 32 bits");
-// An integer's passes reach at most the sign's byte, which they leave zero (the integer has at
-// most 39 places): the most shifted in is from 2^23 up to FLT_MAX's scale, 2^127.
+// A whole value: the units digit's index, after 39 places and one more. Each pass reaches four
+// places further than the one before, the most it can add: up to 40 places from the units for an
+// integer (shifted in from 2^23 up to FLT_MAX's scale, 2^127), and 8 for a value below 2^23 (its
+// 24 bits). None reaches the sign's byte.
+constexpr uint32_t kWholeUnits = kIntegerDigitsMax + 1;
 constexpr uint32_t kUpBitsMax =
     Binary32::kExponentMax - 1 - Binary32::kIntegerExponent + kSignificandWidth;  // 128
-static_assert(kUpDigitsMax * ((kUpBitsMax + kUpShiftMax - 1) / kUpShiftMax) <=
-                  kIntegerDigitsMax + 1,
-              "the passes stay within the buffer");
+constexpr uint32_t UpReach(uint32_t bits) noexcept {
+  return kUpDigitsMax * ((bits + kUpShiftMax - 1) / kUpShiftMax);
+}
+static_assert(UpReach(kUpBitsMax) <= kWholeUnits && UpReach(kSignificandWidth) <= kFractionUnits,
+              "the passes stay above the sign's byte");
 // The divisions: 2^28 a pass at most, each step's x below 10 * 2^28 < 2^32.
 constexpr uint32_t kDownShiftMax = 28;
 static_assert(uint64_t{10} << kDownShiftMax <= UINT32_MAX, "a division's step within 32 bits");
@@ -88,18 +96,19 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char*
   // The significand's bits first, then the scale's, kUpShiftMax a pass at most. A pass reaches
   // only the digits that can be non-zero after it.
   constexpr uint32_t kIntegerExponent = Binary32::kIntegerExponent;
-  uint32_t count = 0;
-  for (int32_t up =
-           static_cast<int32_t>(exponent < kIntegerExponent ? kIntegerExponent : exponent) -
-           static_cast<int32_t>(kIntegerExponent - kSignificandWidth);
-       up > 0; up -= static_cast<int32_t>(kUpShiftMax)) {
-    const uint32_t shift =
-        up < static_cast<int32_t>(kUpShiftMax) ? static_cast<uint32_t>(up) : kUpShiftMax;
+  // The loop counts down by each pass's shift, not by a constant, so that no compiler works out
+  // the number of passes in advance: Clang did, for Thumb-1 at -O2, with a division by 13, a call
+  // of __aeabi_uidiv.
+  char* top = units;  // the place before the highest one the pass reaches
+  uint32_t up = (exponent < kIntegerExponent ? kIntegerExponent : exponent) -
+                (kIntegerExponent - kSignificandWidth);
+  while (up != 0) {
+    const uint32_t shift = up < kUpShiftMax ? up : kUpShiftMax;
+    up -= shift;
     uint32_t carry = bits_in >> (32 - shift);
     bits_in <<= shift;
-    count += kUpDigitsMax;
-    char* digit = units;
-    for (uint32_t n = count; n != 0; --n, --digit) {
+    top -= kUpDigitsMax;
+    for (char* digit = units; digit != top; --digit) {
       const uint32_t x =
           (static_cast<uint32_t>(static_cast<unsigned char>(*digit)) << shift) + carry;
       carry = (x * kTenthOfStepScale) >> kTenthOfStepShift;
@@ -126,19 +135,23 @@ DECIMAL_TEXT_FIXED_OUT_OF_LINE uint32_t Expand(uint32_t bits, char* units, char*
          (static_cast<uint32_t>(end[-2]) & 1);
 }
 
-// The general conversion, for every argument, in digits: 1 + 8 + 149 + 1 bytes, or 1 + 39 + 2 when
-// the value is whole.
+// The general conversion, for every argument when kBytes is kGeneralBytes, 1 + 8 + 149 + 1, and for
+// whole values (integers, infinities and NaNs) when it is kGeneralWholeBytes, 1 + 40 + 2. The
+// digits are a buffer of its own frame, which is the deepest on the stack: the entry points jump
+// to it, and the passes are inlined.
 constexpr uint32_t kGeneralBytes = 1 + kFractionUnits + Binary32::kPlacesMax + 1;
-constexpr uint32_t kGeneralWholeBytes = 1 + kIntegerDigitsMax + 2;
-char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals, uint32_t rounding,
-              char* digits) noexcept {
+constexpr uint32_t kGeneralWholeBytes = 1 + kWholeUnits + 2;
+template <uint32_t kBytes>
+char* General(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+              uint32_t rounding) noexcept {
+  char digits[kBytes];
   const uint32_t exponent = (bits >> Binary32::kSignificandBits) & Binary32::kExponentMax;
   const bool whole = exponent >= Binary32::kIntegerExponent;
   if (exponent == Binary32::kExponentMax) decimals = 0;  // infinities and NaNs have no fraction
   // The fraction digits the buffer holds: a whole value's first, a zero, stands for all of them.
   const uint32_t room = whole ? 1 : Binary32::kPlacesMax;
   const uint32_t kept = decimals < room ? decimals : room;
-  char* const units = digits + (whole ? kIntegerDigitsMax : kFractionUnits);
+  char* const units = digits + (whole ? kWholeUnits : kFractionUnits);
   char* const last = units + kept;  // the last digit kept
   for (char* digit = digits; digit != last + 2; ++digit) {
     Opaque(digit);

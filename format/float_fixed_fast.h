@@ -27,6 +27,15 @@
 #define DECIMAL_TEXT_FIXED_APART
 #endif  // __GNUC__ || __clang__
 
+// On Thumb-1 the long expansions' multiplication and the writing of a step are routines of their
+// own too: inlined into LongText, their 64-bit values, with four registers kept across each call
+// of __aeabi_lmul, took its frame to 328 bytes at -O3.
+#ifdef DECIMAL_TEXT_FIXED_THUMB1
+#define DECIMAL_TEXT_FIXED_THUMB1_APART __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_THUMB1_APART
+#endif  // DECIMAL_TEXT_FIXED_THUMB1
+
 namespace decimal_text {
 namespace {
 
@@ -70,8 +79,9 @@ static_assert(kStepDigits <= 2 * kChunkDigits &&
 
 // Writes the `count` (at most kStepDigits) lowest decimal digits of value, below 10^count, at p,
 // leading zeros included; returns the address after them.
-inline char* WriteStep(FractionLimb value, uint32_t count, char* p) noexcept {
-  if (count <= 8) {
+DECIMAL_TEXT_FIXED_THUMB1_APART inline char* WriteStep(FractionLimb value, uint32_t count,
+                                                       char* p) noexcept {
+  if (kStepDigits <= 8 || count <= 8) {  // always, where steps take eight (no division then)
     if (count == 8) return WriteEight(static_cast<uint32_t>(value), p);
     return WriteChunk(static_cast<uint32_t>(value), count, p);
   }
@@ -93,7 +103,10 @@ struct Fraction {
 
   // Becomes numerator / 2^places (numerator below 2^places, places at most kPlacesMax).
   void Set(uint32_t numerator, uint32_t places_below) noexcept {
-    for (FractionLimb& limb : limbs) limb = 0;
+    for (FractionLimb* limb = limbs; limb != limbs + kFractionLimbCount; ++limb) {
+      Opaque(limb);  // no call of memset, at -Os or on Thumb-1
+      *limb = 0;
+    }
     limbs[0] = numerator;
     top = 0;
     places = places_below;
@@ -102,7 +115,7 @@ struct Fraction {
   bool IsZero() const noexcept { return top == 0 && limbs[0] == 0; }
 
   // Multiplies the limbs by factor, below 2^38; the point stays.
-  void Multiply(FractionLimb factor) noexcept {
+  DECIMAL_TEXT_FIXED_THUMB1_APART void Multiply(FractionLimb factor) noexcept {
     FractionLimb carry = 0;
     for (uint32_t i = 0; i <= top; ++i) {
       const FractionProduct product = FractionProduct{limbs[i]} * factor + carry;
@@ -286,10 +299,14 @@ uint64_t DivideByTen16(uint64_t high, uint64_t& low) noexcept {
 DECIMAL_TEXT_FIXED_APART char* IntegerText(uint32_t bits, char* dest, uint32_t capacity,
                                            uint32_t decimals, uint32_t /*rounding*/) noexcept {
   const auto [negative, significand, exponent] = Decode<Binary32>(bits);
-  const FractionProduct value = FractionProduct{significand}
-                                << (exponent - Binary32::kIntegerExponent);
-  const uint64_t high = static_cast<uint64_t>(value >> 64);
-  uint64_t low = static_cast<uint64_t>(value);
+  // The value's two 64-bit halves, shifted by hand: a 128-bit shift by a variable count is a call
+  // of __ashlti3 at -Os (GCC) and -Oz (Clang).
+  const uint32_t shift = exponent - Binary32::kIntegerExponent;
+  static_assert(Binary32::kExponentMax - 1 - Binary32::kIntegerExponent + kSignificandWidth == 128,
+                "shifts of 0 to 104 of 24 bits: the value within 128 bits");
+  const uint64_t wide = significand;
+  const uint64_t high = shift >= 64 ? wide << (shift - 64) : shift != 0 ? wide >> (64 - shift) : 0;
+  uint64_t low = shift >= 64 ? 0 : wide << shift;
   // value = top * 10^32 + middle * 10^16 + low; top below 2^128 / 10^32 < 10^7.
   uint64_t middle = low / kTen16;
   uint32_t top = 0;
@@ -323,11 +340,10 @@ DECIMAL_TEXT_FIXED_APART char* IntegerText(uint32_t bits, char* dest, uint32_t c
 #endif  // __SIZEOF_INT128__
 
 // Infinities and NaNs, and where there is no IntegerText the integers: the general conversion,
-// entered as the other paths are.
+// entered as the other paths are, with the buffer of a whole value (one zero for the fraction).
 DECIMAL_TEXT_FIXED_APART char* GeneralText(uint32_t bits, char* dest, uint32_t capacity,
                                            uint32_t decimals, uint32_t rounding) noexcept {
-  char digits[kGeneralWholeBytes];  // whole values only: one zero for the fraction
-  return General(bits, dest, capacity, decimals, rounding, digits);
+  return General<kGeneralWholeBytes>(bits, dest, capacity, decimals, rounding);
 }
 
 }  // namespace

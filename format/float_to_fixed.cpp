@@ -47,10 +47,15 @@ namespace decimal_text {
 namespace {
 
 // FloatBitsToFixed's conversion, which both routines call directly: not through the exported
-// symbol, which a program could interpose.
-char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
-            uint32_t rounding) noexcept {
+// symbol, which a program could interpose. The fast method's dispatch is a few comparisons, in
+// each entry point, so that each enters a path with a jump (on 32-bit x86 at -Os, called, it took
+// a frame of 48 bytes above the path's); the compact method is one routine that both jump to.
 #if DECIMAL_TEXT_FIXED_METHOD == 1
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((always_inline))
+#endif  // __GNUC__ || __clang__
+inline char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+                   uint32_t rounding) noexcept {
   if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
   const uint32_t exponent = BiasedExponent<Binary32>(bits);
   if (exponent < Binary32::kIntegerExponent) {
@@ -62,11 +67,21 @@ char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
     return IntegerText(bits, dest, capacity, decimals, rounding);
 #endif  // DECIMAL_TEXT_FIXED_WIDE_DIVISION
   return GeneralText(bits, dest, capacity, decimals, rounding);
-#else
-  char digits[kGeneralBytes];
-  return General(bits, dest, capacity, decimals, rounding, digits);
-#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 }
+#else
+// Clang gives a routine of internal linkage that only calls reach a calling convention of its own
+// (on 32-bit x86 two arguments in registers), and the entry points then call it, 36 bytes above
+// its frame; marked used, it keeps the standard one, where the entry points' arguments already
+// lie, and they jump to it. (GCC, which does the same, still jumps; elsewhere the one entry point
+// takes the routine in.)
+#if defined(__clang__) && defined(__i386__)
+__attribute__((used))
+#endif  // __clang__ && __i386__
+char* Fixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
+            uint32_t rounding) noexcept {
+  return General<kGeneralBytes>(bits, dest, capacity, decimals, rounding);
+}
+#endif  // DECIMAL_TEXT_FIXED_METHOD == 1
 
 }  // namespace
 }  // namespace decimal_text
