@@ -92,10 +92,18 @@ char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t de
 }
 
 #ifndef DECIMAL_TEXT_FIXED_BITS_ONLY
-#if defined(__GNUC__) && (defined(__i386__) || (defined(__arm__) && defined(__SOFTFP__)))
-// Where a float argument is passed exactly as a uint32_t is (32-bit x86 on the stack, soft-float
-// ARM in a general register), FloatToFixed is FloatBitsToFixed's code under a second name: no
-// floating-point load, and no bytes of its own.
+// x86-64 code without SSE registers (-mgeneral-regs-only, -mno-sse) passes a float argument on
+// the stack, where every other caller passes it in xmm0: a FloatToFixed built so would read what
+// no caller wrote. AArch64 compilers refuse a float there themselves.
+#if defined(__x86_64__) && !defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#error "FloatToFixed takes its float in an SSE register: define DECIMAL_TEXT_FIXED_BITS_ONLY"
+#endif  // __x86_64__ without SSE2
+#if defined(__GNUC__) && defined(__arm__) && defined(__SOFTFP__)
+// Soft-float ARM passes a float exactly as a uint32_t, in a general register, in its one calling
+// convention (a hard-float caller does not link with it): FloatToFixed is FloatBitsToFixed's code
+// under a second name, no bytes of its own. Elsewhere the float has a way of its own, or one
+// that a convention changes (on 32-bit x86 the stack by default, but xmm0 with -msseregparm, and
+// the integers in registers with -mregparm): a routine of its own takes it.
 #ifndef __clang__
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wattribute-alias"  // the float and uint32_t parameters
@@ -107,9 +115,14 @@ extern "C" char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32
 #pragma GCC diagnostic pop
 #endif  // __clang__
 #else
+// The float's bits by __builtin_bit_cast, which GCC and Clang make integer loads of the argument's
+// place (32-bit x86) or a move from its register (movd, fmov, vmov): a data move, no
+// floating-point operation. (digits.h's SingleBits reads the place through an assembly operand,
+// which makes GCC treat the argument as addressed and call the conversion instead of jumping.)
 char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,
                    uint32_t rounding) noexcept {
-  return decimal_text::Fixed(decimal_text::SingleBits(value), dest, capacity, decimals, rounding);
+  const uint32_t bits = __builtin_bit_cast(uint32_t, value);
+  return decimal_text::Fixed(bits, dest, capacity, decimals, rounding);
 }
-#endif  // __GNUC__ && (__i386__ || (__arm__ && __SOFTFP__))
+#endif  // __GNUC__ && __arm__ && __SOFTFP__
 #endif  // DECIMAL_TEXT_FIXED_BITS_ONLY
