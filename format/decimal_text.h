@@ -131,9 +131,31 @@ DECIMAL_TEXT_API char* FloatToText(float value, char* dest,
    terminator included: when the text and its terminator fit, returns the address of the
    terminator (the length is the difference); otherwise, or for an unknown rounding, returns a null
    pointer and writes only a zero byte at dest, and that only when capacity is above 0. Never
-   writes at or past dest + capacity. Integer operations only: no floating-point instruction. */
+   writes at or past dest + capacity. Integer operations only: no floating-point instruction.
+   At most 256 bytes of stack as the caller sees it (more only in the x64 calling convention of
+   Windows and on IBM Z, whose every frame holds a save area; docs/fixed.md gives the figures). */
+/* x86-64 code without SSE registers (-mgeneral-regs-only, -mno-sse) would pass a float or a
+   double on the stack, where the library takes it from xmm0: there a call of FloatToFixed or
+   DoubleToFixed is refused at compile time (GCC and Clang), and a build of the library without
+   DECIMAL_TEXT_FIXED_BITS_ONLY is an #error. (AArch64 compilers refuse such arguments themselves.)
+   Such code calls FloatBitsToFixed and DoubleBitsToFixed. */
+#if defined(__x86_64__) && !defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#if defined(__has_attribute)
+#if __has_attribute(unavailable)
+#define DECIMAL_TEXT_FIXED_REFUSED(instead) \
+  __attribute__((unavailable("no SSE register for the argument: call " #instead)))
+#endif
+#endif
+#ifndef DECIMAL_TEXT_FIXED_REFUSED
+#define DECIMAL_TEXT_FIXED_REFUSED(instead) \
+  __attribute__((error("no SSE register for the argument: call " #instead)))
+#endif
+#else
+#define DECIMAL_TEXT_FIXED_REFUSED(instead)
+#endif
 DECIMAL_TEXT_API char* FloatToFixed(float value, char* dest, uint32_t capacity, uint32_t decimals,
-                                    uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
+                                    uint32_t rounding) DECIMAL_TEXT_NOEXCEPT
+    DECIMAL_TEXT_FIXED_REFUSED(FloatBitsToFixed);
 
 /* FloatToFixed of the single-precision value whose IEEE 754 encoding is `bits`: for callers built
    without floating-point registers. */
@@ -152,8 +174,9 @@ DECIMAL_TEXT_API char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capa
    pointer and writes only a zero byte at dest, and that only when capacity is above 0. Never
    writes at or past dest + capacity. Integer operations only: no floating-point instruction. At
    most 320 bytes of stack. */
-DECIMAL_TEXT_API char* DoubleToFixed(double value, char* dest, uint32_t capacity,
-                                     uint32_t decimals, uint32_t rounding) DECIMAL_TEXT_NOEXCEPT;
+DECIMAL_TEXT_API char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint32_t decimals,
+                                     uint32_t rounding) DECIMAL_TEXT_NOEXCEPT
+    DECIMAL_TEXT_FIXED_REFUSED(DoubleBitsToFixed);
 
 /* DoubleToFixed of the double-precision value whose IEEE 754 encoding is `bits`: for callers
    built without floating-point registers. */

@@ -55,6 +55,11 @@ char* DoubleBitsToFixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t d
 }
 
 #ifndef DECIMAL_TEXT_FIXED_BITS_ONLY
+// x86-64 code without SSE registers passes a double on the stack, where every other caller passes
+// it in xmm0 (float_to_fixed.cpp refuses FloatToFixed so too).
+#if defined(__x86_64__) && !defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#error "DoubleToFixed takes its double in an SSE register: define DECIMAL_TEXT_FIXED_BITS_ONLY"
+#endif  // __x86_64__ without SSE2
 #if defined(__GNUC__) && defined(__arm__) && defined(__SOFTFP__)
 // Where a double argument is passed exactly as a uint64_t is (soft-float ARM: in r0 and r1, the
 // Cortex-M0's case), DoubleToFixed is DoubleBitsToFixed's code under a second name, as

@@ -576,6 +576,11 @@ TEST_P(FloatToFixedCapacityTest, FitsOrWritesOnlyTheZeroByte) {
 constexpr uint32_t kOnePointFive = 0x3FC00000u, kMinusOnePointFive = 0xBFC00000u;
 constexpr uint32_t kNineNineNineSix = 0x411FEF9Eu;  // 9.996: 10.00 to nearest, 9.99 toward zero
 constexpr uint32_t kMaxDecimals = 0xFFFFFFFFu;
+// The capacity macro's range, as the header states it: up to UINT32_MAX - 42 decimals a
+// uint32_t, and wrapping above.
+static_assert(DECIMAL_TEXT_FIXED_MAX_BYTES(kMaxDecimals - 42) == kMaxDecimals &&
+                  DECIMAL_TEXT_FIXED_MAX_BYTES(kMaxDecimals) == 41,
+              "DECIMAL_TEXT_FIXED_MAX_BYTES: 42 + decimals, a uint32_t");
 INSTANTIATE_TEST_SUITE_P(
     Table, FloatToFixedCapacityTest,
     testing::Values(
