@@ -14,6 +14,9 @@ For each object, or each member of an archive, whose name holds "float_to_fixed"
 With --call-graph FILE (once per file) and --stack-limit N, also reads GCC's call graphs with
 their frames (-fcallgraph-info=su) and fails on an unbounded frame, or when the deepest chain of
 calls takes more than N bytes of stack.
+fixedcheck.py --agrees N PROGRAM GRAPH...: for each pair, runs the painted-stack PROGRAM
+(tests/fixed/stack_paint.h) and fails unless the deepest chain of calls in GRAPH is at least its
+figure and at most N bytes more.
 Exits 1 on any failure, and prints each one.
 """
 import argparse
@@ -121,7 +124,7 @@ def check_code(objdump, arch, path):
     return failures, count
 
 
-def check_symbols(nm, path):
+def check_symbols(nm, path, allowed=()):
     output = subprocess.run([nm, "-u", path], check=True, capture_output=True, text=True).stdout
     failures, member = [], path
     for line in output.splitlines():
@@ -132,7 +135,7 @@ def check_symbols(nm, path):
         if not line or not checked(member) and member != path:
             continue
         symbol = line.split()[-1]
-        if not LINKER_SYMBOLS.match(symbol):
+        if not LINKER_SYMBOLS.match(symbol) and symbol not in allowed:
             failures.append(f"{member}: needs {symbol}")
     return failures
 
@@ -177,19 +180,51 @@ def check_stack(graphs, limit):
     return failures, deepest
 
 
+PAINTED = re.compile(r"^stack: at most ([0-9]+) bytes", re.M)
+
+
+def check_agrees(pairs, tolerance):
+    """The painted figure of each program against its call graph's deepest chain."""
+    failures = []
+    for program, graph in zip(pairs[::2], pairs[1::2]):
+        output = subprocess.run([program, str(1 << 30)], check=True, capture_output=True,
+                                text=True).stdout
+        painted = int(PAINTED.search(output).group(1))
+        graph_failures, deepest = check_stack([graph], 1 << 30)
+        failures += graph_failures
+        verdict = "agree" if painted <= deepest <= painted + tolerance else "DIFFER"
+        print(f"{program}: painted {painted} bytes, call graph {deepest}: {verdict}")
+        if verdict != "agree":
+            failures.append(f"{program}: painted {painted} bytes, {graph}: {deepest}")
+    return failures
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--objdump", required=True)
-    parser.add_argument("--nm", required=True)
-    parser.add_argument("--arch", required=True, choices=sorted(ANNOTATIONS))
+    parser.add_argument("--objdump")
+    parser.add_argument("--nm")
+    parser.add_argument("--arch", choices=sorted(ANNOTATIONS))
     parser.add_argument("--call-graph", action="append", default=[])
     parser.add_argument("--stack-limit", type=int, default=256)
+    parser.add_argument("--agrees", type=int, metavar="TOLERANCE")
+    parser.add_argument("--allow", action="append", default=[], metavar="SYMBOL",
+                        help="a helper routine the objects may call (libgcc's, where promised)")
     parser.add_argument("files", nargs="+")
     args = parser.parse_args()
+    if args.agrees is not None:
+        if len(args.files) % 2:
+            parser.error("--agrees takes pairs: PROGRAM GRAPH")
+        failures = check_agrees(args.files, args.agrees)
+        for failure in failures:
+            print("FAIL", failure)
+        print("OK" if not failures else f"{len(failures)} failures")
+        return 1 if failures else 0
+    if not (args.objdump and args.nm and args.arch):
+        parser.error("--objdump, --nm and --arch are needed")
     failures = []
     for path in args.files:
         code_failures, count = check_code(args.objdump, args.arch, path)
-        failures += code_failures + check_symbols(args.nm, path)
+        failures += code_failures + check_symbols(args.nm, path, args.allow)
         print(f"{path}: {count} instructions")
     if args.call_graph:
         stack_failures, largest = check_stack(args.call_graph, args.stack_limit)

@@ -1,0 +1,32 @@
+# SPDX-License-Identifier: BSL-1.0
+# decimal_text_fixed_conventions: the texts of a build in one of 32-bit x86's calling conventions
+# (the program VARIANT) are those of the default build (DEFAULT), line for line.
+#   cmake -DDEFAULT=PROGRAM -DVARIANT=PROGRAM -P conventions.cmake
+foreach(program DEFAULT VARIANT)
+  execute_process(COMMAND ${${program}} OUTPUT_VARIABLE ${program}_texts RESULT_VARIABLE result)
+  if(NOT result EQUAL 0)
+    string(REGEX MATCH "[^\n]*\n?$" last "${${program}_texts}")
+    message(FATAL_ERROR "${${program}} failed (${result}): ${last}")
+  endif()
+endforeach()
+if(NOT DEFAULT_texts STREQUAL VARIANT_texts)
+  string(REPLACE "\n" ";" default_lines "${DEFAULT_texts}")
+  string(REPLACE "\n" ";" variant_lines "${VARIANT_texts}")
+  list(LENGTH default_lines count)
+  math(EXPR last "${count} - 1")
+  foreach(index RANGE ${last})
+    list(GET default_lines ${index} expected)
+    list(LENGTH variant_lines variant_count)
+    set(got "(missing)")
+    if(index LESS variant_count)
+      list(GET variant_lines ${index} got)
+    endif()
+    if(NOT got STREQUAL expected)
+      message(FATAL_ERROR "line ${index}: the default build wrote\n  ${expected}\n"
+                          "this convention's\n  ${got}")
+    endif()
+  endforeach()
+  message(FATAL_ERROR "the outputs differ")
+endif()
+string(REGEX MATCH "[0-9]+ calls" calls "${VARIANT_texts}")
+message(STATUS "${VARIANT}: ${calls}, the same texts as the default build's")

@@ -1,0 +1,43 @@
+// SPDX-License-Identifier: BSL-1.0
+// decimal_text_fixed_conventions' program: prints every text ConventionTexts writes, one line a
+// call, with the call's arguments, and fails when a line is missing or a call that must fail (one
+// byte short) did not. The test compares its output with the default build's.
+#include <stdio.h>
+
+#include "conventions.h"
+
+int main() {
+  using namespace conventions;
+  static char texts[1 << 20];
+  const uint32_t size = ConventionTexts(texts, sizeof texts);
+  if (size == 0) {
+    printf("the texts do not fit %u bytes\n", static_cast<unsigned>(sizeof texts));
+    return 1;
+  }
+  const char* line = texts;
+  const char* const end = texts + size;
+  uint32_t calls = 0, failures = 0;
+  for (const uint32_t bits : kValues)
+    for (const uint32_t decimals : kDecimals)
+      for (uint32_t rounding = 0; rounding < kRoundings; ++rounding)
+        for (const char* routine : {"FloatToFixed", "FloatBitsToFixed"})
+          for (const char* capacity : {"enough", "one short"}) {
+            const char* next = line;
+            while (next != end && *next != '\n') ++next;
+            if (next == end) {
+              printf("%u lines, %u expected\n", static_cast<unsigned>(calls),
+                     static_cast<unsigned>(kCalls));
+              return 1;
+            }
+            const int length = static_cast<int>(next - line);
+            printf("%s(%08x, %u, %u) %s: %.*s\n", routine, static_cast<unsigned>(bits),
+                   static_cast<unsigned>(decimals), static_cast<unsigned>(rounding), capacity,
+                   length, line);
+            if (capacity[0] == 'o' && !(length == 1 && line[0] == '-')) ++failures;
+            ++calls;
+            line = next + 1;
+          }
+  printf("%u calls, %u that must fail and did not\n", static_cast<unsigned>(calls),
+         static_cast<unsigned>(failures));
+  return calls == kCalls && line == end && failures == 0 ? 0 : 1;
+}
