@@ -209,7 +209,13 @@ inline char* WriteEight(uint32_t value, char* p) noexcept {
   const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
   const uint64_t tens = ((pairs * kTenthScale) >> kTenthShift) & 0x000F000F000F000Fu;
   const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
-  for (uint32_t i = 0; i < 8; ++i) p[i] = static_cast<char>(digits >> (8 * i));
+  // From two 32-bit halves: a 64-bit shift by a count that varies (in a loop that is not
+  // unrolled, when optimising for size) is a helper routine's call on 32-bit processors.
+  const uint32_t front = static_cast<uint32_t>(digits), back = static_cast<uint32_t>(digits >> 32);
+  for (uint32_t i = 0; i < 4; ++i) {
+    p[i] = static_cast<char>(front >> (8 * i));
+    p[i + 4] = static_cast<char>(back >> (8 * i));
+  }
   return p + 8;
 }
 

@@ -6,6 +6,13 @@
 
 #include "conventions.h"
 
+namespace {
+
+const char* const kRoutines[] = {"FloatToFixed", "FloatBitsToFixed"};
+const char* const kCapacities[] = {"enough", "one short"};
+
+}  // namespace
+
 int main() {
   using namespace conventions;
   static char texts[1 << 20];
@@ -20,8 +27,8 @@ int main() {
   for (const uint32_t bits : kValues)
     for (const uint32_t decimals : kDecimals)
       for (uint32_t rounding = 0; rounding < kRoundings; ++rounding)
-        for (const char* routine : {"FloatToFixed", "FloatBitsToFixed"})
-          for (const char* capacity : {"enough", "one short"}) {
+        for (const char* routine : kRoutines)
+          for (const char* capacity : kCapacities) {
             const char* next = line;
             while (next != end && *next != '\n') ++next;
             if (next == end) {

@@ -5,9 +5,12 @@
 
 #include "decimal_text.h"
 
+/* Through a pointer, which no compiler writes out as stores. */
+static void* (*volatile const set)(void*, int, size_t) = memset;
+
 char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t decimals,
                        uint32_t rounding) {
-  memset(dest, '0', capacity - (bits & decimals & rounding));
+  set(dest, '0', capacity - (bits & decimals & rounding));
   return dest;
 }
 
