@@ -199,8 +199,6 @@ static_assert(ReciprocalExact(kTenthScale, kTenthShift, 10, 100) &&
 // digits in 32-bit lanes, each split into two of two digits in 16-bit lanes, each of those into
 // two digits in bytes, each quotient a product by a reciprocal that is exact in its range and
 // that carries nothing into the next lane (decimal_text_fixed_bounds runs it on every value).
-// The bytes go out in the digits' order, which compilers store as one word where the byte order
-// allows.
 inline char* WriteEight(uint32_t value, char* p) noexcept {
   const uint32_t high =
       static_cast<uint32_t>((uint64_t{value} * kTenThousandthScale) >> kTenThousandthShift);
@@ -209,13 +207,19 @@ inline char* WriteEight(uint32_t value, char* p) noexcept {
   const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
   const uint64_t tens = ((pairs * kTenthScale) >> kTenthShift) & 0x000F000F000F000Fu;
   const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
-  // From two 32-bit halves: a 64-bit shift by a count that varies (in a loop that is not
-  // unrolled, when optimising for size) is a helper routine's call on 32-bit processors.
+  // Written out from two 32-bit halves, which compilers store as one word (or two): as a loop,
+  // GCC at -O2 kept it a loop of byte stores (the long expansions took half as long again as at
+  // -O3), and a 64-bit shift by the loop's count is a helper routine's call on 32-bit processors
+  // when optimising for size.
   const uint32_t front = static_cast<uint32_t>(digits), back = static_cast<uint32_t>(digits >> 32);
-  for (uint32_t i = 0; i < 4; ++i) {
-    p[i] = static_cast<char>(front >> (8 * i));
-    p[i + 4] = static_cast<char>(back >> (8 * i));
-  }
+  p[0] = static_cast<char>(front);
+  p[1] = static_cast<char>(front >> 8);
+  p[2] = static_cast<char>(front >> 16);
+  p[3] = static_cast<char>(front >> 24);
+  p[4] = static_cast<char>(back);
+  p[5] = static_cast<char>(back >> 8);
+  p[6] = static_cast<char>(back >> 16);
+  p[7] = static_cast<char>(back >> 24);
   return p + 8;
 }
 

@@ -273,7 +273,7 @@ static_assert(kTen16Reciprocal == static_cast<uint64_t>(~FractionProduct{0} / kT
 // every high below the divisor. The fast method's sweep of every encoding (the sweep-full plan)
 // checks it on every integer a single holds. Two products, where the compilers call a 128-bit
 // division.
-uint64_t DivideByTen16(uint64_t high, uint64_t& low) noexcept {
+inline uint64_t DivideByTen16(uint64_t high, uint64_t& low) noexcept {  // inlined at -O2 too
   const uint64_t upper = (high << kTen16Shift) | (low >> (64 - kTen16Shift));
   const uint64_t lower = low << kTen16Shift;
   const FractionProduct estimate = FractionProduct{kTen16Reciprocal} * upper +
