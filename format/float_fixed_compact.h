@@ -31,13 +31,15 @@
 // The passes over the digits are inlined into the general conversion, whose frame then holds the
 // buffer, the passes' registers and nothing else: apart, each routine would save registers of its
 // own, and on x86-64 that took the stack to 300 bytes at -Os (Clang's for the Cortex-M0 to 292).
-// In GCC's code for Thumb-1 at -Os they stay a routine of their own: there a longer routine needs
-// longer branches, and the Cortex-M0's code is the smaller for it, its frames 232 bytes.
-#if defined(__OPTIMIZE_SIZE__) && defined(DECIMAL_TEXT_FIXED_THUMB1) && !defined(__clang__)
+// In GCC's code at -Os for Thumb-1 and for 32-bit x86 they stay a routine of their own: the code
+// is the smaller for it (on the Cortex-M0 a longer routine needs longer branches; on 32-bit x86,
+// inlined, they took 118 bytes more), and the frames stay within 240 bytes.
+#if defined(__OPTIMIZE_SIZE__) && !defined(__clang__) && \
+    (defined(DECIMAL_TEXT_FIXED_THUMB1) || defined(__i386__))
 #define DECIMAL_TEXT_FIXED_OUT_OF_LINE __attribute__((noinline))
 #else
 #define DECIMAL_TEXT_FIXED_OUT_OF_LINE
-#endif  // __OPTIMIZE_SIZE__ && DECIMAL_TEXT_FIXED_THUMB1 && GCC
+#endif  // __OPTIMIZE_SIZE__ && GCC && (DECIMAL_TEXT_FIXED_THUMB1 || __i386__)
 
 namespace decimal_text {
 namespace {
