@@ -17,6 +17,8 @@
 //       {"FloatBitsToFixed", stack_paint::Of<Bits, CallBits, FloatBitsToFixed>}};
 //   int main(int argc, char** argv) { return stack_paint::Main(argc, argv, kMeasures); }
 //
+// (FixedCalls below gives such calls for a fixed-notation format's routines from its tables.)
+//
 // The program prints "NAME: N bytes of stack" for each routine and "stack: at most N bytes (limit
 // LIMIT)", and fails when N is above LIMIT. Routines that return a pointer or an integer (the
 // idle routine returns 0).
@@ -24,6 +26,7 @@
 #define TESTFLOAT_STACK_PAINT_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 namespace stack_paint {
 
@@ -56,6 +59,40 @@ size_t Of() {
   routine<Routine> = reinterpret_cast<Routine>(&stack_paint_idle);
   return reach - (Reach(CallsOf<Routine, CallEvery>) - kIdleBytes);
 }
+
+// The calls of a fixed-notation format's two routines, f(value, dest, capacity, decimals,
+// rounding) and its Bits form, on the tables of Table (kValues, the encodings; kDecimals; kRoom,
+// a capacity every text fits, and text, a buffer of it): each value and decimals, in the four
+// directions and an unknown one, at kRoom and then at the capacities that decide, exactly enough,
+// one byte short, and 1. Value is the format's type, Encoding its encoding's.
+template <typename Table, typename Encoding, typename Value>
+struct FixedCalls {
+  using Bits = char* (*)(Encoding, char*, uint32_t, uint32_t, uint32_t) noexcept;
+  using OfValue = char* (*)(Value, char*, uint32_t, uint32_t, uint32_t) noexcept;
+
+  template <typename Call>
+  static void Every(Call call) {
+    for (const Encoding bits : Table::kValues)
+      for (const uint32_t decimals : Table::kDecimals)
+        for (uint32_t rounding = 0; rounding <= 4; ++rounding) {
+          const char* const end = call(bits, Table::kRoom, decimals, rounding);
+          const uint32_t length = end != nullptr ? static_cast<uint32_t>(end - Table::text) : 0;
+          call(bits, length + 1, decimals, rounding);
+          call(bits, length, decimals, rounding);
+          call(bits, 1, decimals, rounding);
+        }
+  }
+  static void OfBits(const volatile Bits& routine) {
+    Every([&](Encoding bits, uint32_t capacity, uint32_t decimals, uint32_t rounding) {
+      return routine(bits, Table::text, capacity, decimals, rounding);
+    });
+  }
+  static void OfValues(const volatile OfValue& routine) {
+    Every([&](Encoding bits, uint32_t capacity, uint32_t decimals, uint32_t rounding) {
+      return routine(__builtin_bit_cast(Value, bits), Table::text, capacity, decimals, rounding);
+    });
+  }
+};
 
 // A measure: the routine's name and what measures it.
 struct Measure {
