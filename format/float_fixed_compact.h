@@ -7,12 +7,12 @@
 // A whole number (an integer, from 2^23 up, an infinity or a NaN) takes digits[0] for a sign,
 // digits[1] to digits[40] for the integer's 39 places (FLT_MAX's) and one more, always zero, that
 // the passes reach, then digits[41], a zero, for the fraction and digits[42] for the digit below
-// it. A value below 2^23 takes digits[0] for a
-// sign, digits[1] to digits[8] for its integer (7 places and one for a carry into an eighth),
-// then the fraction's places (2^-149 has 149) up to the last one kept, and one more: the digit
-// below it, which decides the rounding. The digits come from the significand by multiplications
-// by up to 2^13 and divisions by up to 2^28, each one pass over the digits that needs only a
-// 32-bit product: small code, and no helper routine even on a Cortex-M0.
+// it. A value below 2^23 takes digits[0] for a sign, digits[1] to digits[8] for its integer (7
+// places and one for a carry into an eighth), then the fraction's places (2^-149 has 149) up to
+// the last one kept, and one more: the digit below it, which decides the rounding. The digits
+// come from the significand by multiplications by up to 2^13 and divisions by up to 2^28, each one
+// pass over the digits that needs only a 32-bit product: small code, and no helper routine even
+// on a Cortex-M0.
 //
 // Its object code is the one its full sweep checked (every encoding, in the sweep-release plan:
 // tools/sweep/sweep.cpp says at which decimals): where the inlined call of a shared helper would
