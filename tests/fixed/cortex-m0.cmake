@@ -7,11 +7,11 @@
 # pull in. A call of memset or of anything else outside libgcc fails the link. Fails above LIMIT
 # bytes; prints the figure. With CHECK (tools/fixedcheck.py) and PYTHON, the routines' object
 # (OBJECT, float_to_fixed unless told) is checked too: no floating-point instruction, no call of
-# anything but the libgcc routines ALLOWED names (A,B: none unless told), and with GCC and STACK_LIMIT
-# no chain of calls in its call graph (-fcallgraph-info=su) deeper than STACK_LIMIT bytes. With
-# PAINT_LIMIT, QEMU (qemu-system-arm) and DRIVER (tests/fixed/float_stack.cpp), the routines also
-# run on a painted stack on an emulated micro:bit (stack_paint_m0.cpp), and fail above
-# PAINT_LIMIT bytes of stack, libgcc's routines included.
+# anything but the libgcc routines ALLOWED names (A,B: none unless told), and with GCC and
+# STACK_LIMIT no chain of calls in its call graph (-fcallgraph-info=su) deeper than STACK_LIMIT
+# bytes. With PAINT_LIMIT, QEMU (qemu-system-arm) and DRIVER (tests/fixed/float_stack.cpp), the
+# routines also run on a painted stack on an emulated micro:bit (stack_paint_m0.cpp), and fail
+# above PAINT_LIMIT bytes of stack, libgcc's routines included.
 # cmake -DCXX=arm-none-eabi-g++ -DSOURCE_DIR=format -DWORK_DIR=DIR -DLIMIT=BYTES
 #       [-DROUTINES=A;B] [-DLEVEL=-O2] [-DCLANG=clang++] [-DOBJECT=NAME]
 #       [-DCHECK=fixedcheck.py -DPYTHON=python3 [-DALLOWED=A,B] [-DSTACK_LIMIT=BYTES]]
@@ -91,8 +91,9 @@ if(PAINT_LIMIT)
   get_filename_component(driver_dir ${DRIVER} DIRECTORY)
   foreach(source ${DRIVER} ${driver_dir}/stack_paint_m0.cpp)
     get_filename_component(name ${source} NAME_WE)
-    execute_process(COMMAND ${compiler} ${flags} -std=c++17 -fno-exceptions -I${SOURCE_DIR} -I${driver_dir}
-                            -DTESTFLOAT_STACK_LIMIT="${PAINT_LIMIT}" -c ${source}
+    # With no exceptions: libgcc's unwinder would need the C library.
+    execute_process(COMMAND ${compiler} ${flags} -std=c++17 -fno-exceptions -I${SOURCE_DIR}
+                            -I${driver_dir} -DTESTFLOAT_STACK_LIMIT="${PAINT_LIMIT}" -c ${source}
                             -o ${WORK_DIR}/paint_${name}.o
                     WORKING_DIRECTORY ${WORK_DIR} COMMAND_ERROR_IS_FATAL ANY)
   endforeach()
