@@ -575,6 +575,19 @@ class DefaultEnvironment {
     std::fesetenv(FE_DFL_ENV);
   }
   ~DefaultEnvironment() { std::fesetenv(&worker_); }
+  // The value that bits encode, copied in this environment: on i386 a compiler may copy a float
+  // or a double through the x87, which traps on a signalling NaN, and may make the copy before
+  // the environment is set unless it depends on something that comes after it (Clang 14 did, in
+  // host-x87-clang: the double oracle trapped on its first signalling NaN). The empty asm, which
+  // may read and write any memory, comes after the environment and hands the bits on.
+  template <typename Value, typename Bits>
+  Value ValueOf(Bits bits) const {
+    static_assert(sizeof(Value) == sizeof(Bits), "the encoding's width");
+    __asm__ volatile("" : "+m"(bits) : : "memory");
+    Value value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
   DefaultEnvironment(const DefaultEnvironment&) = delete;
   DefaultEnvironment& operator=(const DefaultEnvironment&) = delete;
 
@@ -595,8 +608,7 @@ void CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally
   for (uint64_t input = first; input < last; input += sweep.step) {
     tally.Input(input);
     const uint32_t bits = static_cast<uint32_t>(input);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
+    const float value = environment.ValueOf<float>(bits);
     ExpandExactly(bits, &expansion);
     ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
       WriteFixed(expansion, decimals, rounding, expected);
@@ -788,8 +800,7 @@ void CheckDoubleOracle(Tally& tally, uint64_t bits, const DoubleExpansion& expan
                        const DecimalsAndRounding* calls, uint32_t count, char* expected,
                        char* printed, const Origin& origin) {
   const DefaultEnvironment environment;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
+  const double value = environment.ValueOf<double>(bits);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t decimals = calls[i].decimals, rounding = calls[i].rounding;
     WriteDoubleFixed(expansion, decimals, rounding, expected);
