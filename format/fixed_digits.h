@@ -9,6 +9,16 @@
 
 #include "binary_format.h"
 
+// Each path of a fast method is a routine of its own, which the dispatch enters with a jump: no
+// path then saves registers that only another needs, and no path's frame comes on top of
+// another's (an inlined one would make the dispatch's frame the largest path's, and a call from
+// it add another).
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_APART
+#endif  // __GNUC__ || __clang__
+
 namespace decimal_text {
 namespace {
 
@@ -174,22 +184,58 @@ static_assert(ReciprocalExact(kTenthScale, kTenthShift, 10, 100) &&
                   99 * kTenthScale <= UINT16_MAX && 99 / 10 < (1u << 4),
               "a tenth of every value below 100, in a 16-bit lane");
 
-// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
-// address after them. All eight at once in the lanes of one 64-bit number: two halves of four
-// digits in 32-bit lanes, each split into two of two digits in 16-bit lanes, each of those into
-// two digits in bytes, each quotient a product by a reciprocal that is exact in its range and
-// that carries nothing into the next lane (decimal_text_fixed_bounds runs it on every value).
-// The bytes go out in the digits' order, which compilers store as one word where the byte order
-// allows.
-inline char* WriteEight(uint32_t value, char* p) noexcept {
+// The eight decimal digits of value, below 10^8, leading zeros included, as characters in the
+// bytes of one 64-bit number, the first digit in the lowest byte. All eight at once in its lanes:
+// two halves of four digits in 32-bit lanes, each split into two of two digits in 16-bit lanes,
+// each of those into two digits in bytes, each quotient a product by a reciprocal that is exact
+// in its range and that carries nothing into the next lane (decimal_text_fixed_bounds runs it on
+// every value).
+inline uint64_t EightDigits(uint32_t value) noexcept {
   const uint32_t high = value / 10000;
   const uint64_t quarters = high | (uint64_t{value - high * 10000} << 32);
   const uint64_t hundreds = ((quarters * kHundredthScale) >> kHundredthShift) & 0x0000007F0000007Fu;
   const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
   const uint64_t tens = ((pairs * kTenthScale) >> kTenthShift) & 0x000F000F000F000Fu;
-  const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
-  for (uint32_t i = 0; i < 8; ++i) p[i] = static_cast<char>(digits >> (8 * i));
-  return p + 8;
+  return tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
+}
+
+// Writes the `count` (0 to 8) lowest bytes of characters at p, the lowest first; returns the
+// address after them. Each a store of its own in the source, which compilers make one store of
+// four or eight bytes where the byte order allows (a loop of byte stores they keep at -O2).
+inline char* StoreCharacters(uint64_t characters, uint32_t count, char* p) noexcept {
+  if (count == 8) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p[2] = static_cast<char>(characters >> 16);
+    p[3] = static_cast<char>(characters >> 24);
+    p[4] = static_cast<char>(characters >> 32);
+    p[5] = static_cast<char>(characters >> 40);
+    p[6] = static_cast<char>(characters >> 48);
+    p[7] = static_cast<char>(characters >> 56);
+    return p + 8;
+  }
+  if ((count & 4) != 0) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p[2] = static_cast<char>(characters >> 16);
+    p[3] = static_cast<char>(characters >> 24);
+    p += 4;
+    characters >>= 32;
+  }
+  if ((count & 2) != 0) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p += 2;
+    characters >>= 16;
+  }
+  if ((count & 1) != 0) *p++ = static_cast<char>(characters);
+  return p;
+}
+
+// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
+// address after them.
+inline char* WriteEight(uint32_t value, char* p) noexcept {
+  return StoreCharacters(EightDigits(value), 8, p);
 }
 
 }  // namespace

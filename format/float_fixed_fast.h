@@ -17,16 +17,6 @@
 #include "fixed_rounding.h"
 #include "float_fixed_compact.h"
 
-// Each path of the fast method is a routine of its own, which the dispatch enters with a jump: no
-// path then saves registers that only another needs, and no path's frame comes on top of
-// another's (an inlined one would make the dispatch's frame the largest path's, and a call from
-// it add another).
-#if defined(__GNUC__) || defined(__clang__)
-#define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
-#else
-#define DECIMAL_TEXT_FIXED_APART
-#endif  // __GNUC__ || __clang__
-
 namespace decimal_text {
 namespace {
 
