@@ -58,20 +58,6 @@ inline void CarryInto(char* end) noexcept {
   }
 }
 
-// Writes count zeros at p; returns the address after them. Eight at a time, which compilers store
-// as one word, then one at a time.
-inline char* Zeros(char* p, uint32_t count) noexcept {
-  for (; count >= 8; count -= 8, p += 8) {
-    Opaque(p);
-    for (uint32_t i = 0; i < 8; ++i) p[i] = '0';
-  }
-  for (; count != 0; --count) {
-    Opaque(p);
-    *p++ = '0';
-  }
-  return p;
-}
-
 constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
                                        100000, 1000000, 10000000, 100000000, 1000000000};
 constexpr uint32_t kChunkDigits = 9;  // 10^9 is the largest power of ten below 2^32
@@ -236,6 +222,18 @@ inline char* StoreCharacters(uint64_t characters, uint32_t count, char* p) noexc
 // address after them.
 inline char* WriteEight(uint32_t value, char* p) noexcept {
   return StoreCharacters(EightDigits(value), 8, p);
+}
+
+// Writes count zeros at p; returns the address after them: eight at a time, each eight stored as
+// one word where the processor allows, then the rest as StoreCharacters stores them. No loop of
+// byte stores, which compilers make a call of memset (GCC on Thumb-1 at -O2).
+inline char* Zeros(char* p, uint32_t count) noexcept {
+  constexpr uint64_t kEightZeros = 0x3030303030303030u;
+  for (; count >= 8; count -= 8) {
+    Opaque(p);
+    p = StoreCharacters(kEightZeros, 8, p);
+  }
+  return StoreCharacters(kEightZeros, count, p);
 }
 
 }  // namespace
