@@ -1,0 +1,618 @@
+// SPDX-License-Identifier: BSL-1.0
+// DoubleToFixed's fast method: the paths that double_to_fixed.cpp's dispatch enters, each a
+// routine of its own. Internal to the library: not installed.
+//   - ShortText: a value below 2^53 (one with binary places) at up to 19 decimals: the digits,
+//     the integer part and the rounding come from one product of 64 by 64 bits, the fraction's
+//     bits times 10^decimals;
+//   - LongText: the same values at more decimals: the fraction as 64-bit limbs over a moving
+//     binary point, 19 digits a multiplication by 5^19, after the zeros a tiny value certainly
+//     begins with, 27 a multiplication by 5^27;
+//   - WordText: the integers from 2^52 up to 2^64, written as they are;
+//   - WideText: the integers from 2^64 up, in base 10^19 by divisions of two limbs by one with a
+//     reciprocal, one product each, where a 128-bit division would call a helper routine;
+//   - GeneralText: the infinities and NaNs, through the general conversion (fixed_general.h).
+// Every path decides its rounding through fixed_rounding.h and writes through fixed_digits.h, as
+// the float's paths do. The products of 64 by 64 bits are the compiler's where it has a 128-bit
+// type (GCC and Clang on 64-bit processors), and four of 32 by 32 bits elsewhere: every path runs
+// on every processor, with integer operations alone and no helper routine.
+#ifndef DECIMAL_TEXT_DOUBLE_FIXED_FAST_H
+#define DECIMAL_TEXT_DOUBLE_FIXED_FAST_H
+
+#include <stdint.h>
+
+#include "binary_format.h"
+#include "decimal_text.h"
+#include "fixed_digits.h"
+#include "fixed_general.h"
+#include "fixed_rounding.h"
+
+// The digit writers go into each path that calls them, where the compiler would make a routine
+// of them that the short path calls twice, with the registers it saves each time.
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_INLINE __attribute__((always_inline)) inline
+#else
+#define DECIMAL_TEXT_FIXED_INLINE inline
+#endif  // __GNUC__ || __clang__
+// A loop of a count the compiler knows, unrolled: its variables in registers, not in memory.
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_UNROLL _Pragma("GCC unroll 8")
+#else
+#define DECIMAL_TEXT_FIXED_UNROLL
+#endif  // __GNUC__ || __clang__
+
+namespace decimal_text {
+namespace double_fast {
+namespace {
+
+constexpr uint32_t kWordBits = 64;
+
+// A product of two 64-bit numbers, or a number of two 64-bit words.
+struct Product {
+  uint64_t high, low;
+};
+
+// The product from four of 32 by 32 bits, which every 32-bit processor multiplies in one or two
+// instructions: the low halves' product, the two cross products into the middle, and the high
+// halves' product. The middle sum is below 3 * 2^32.
+constexpr Product MultiplyByHalves(uint64_t a, uint64_t b) noexcept {
+  const uint32_t a_low = static_cast<uint32_t>(a), a_high = static_cast<uint32_t>(a >> 32);
+  const uint32_t b_low = static_cast<uint32_t>(b), b_high = static_cast<uint32_t>(b >> 32);
+  const uint64_t low_low = uint64_t{a_low} * b_low, low_high = uint64_t{a_low} * b_high;
+  const uint64_t high_low = uint64_t{a_high} * b_low, high_high = uint64_t{a_high} * b_high;
+  const uint64_t middle = (low_low >> 32) + static_cast<uint32_t>(low_high) +
+                          static_cast<uint32_t>(high_low);
+  return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
+          (middle << 32) | static_cast<uint32_t>(low_low)};
+}
+
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 WideProduct;
+constexpr Product Multiply(uint64_t a, uint64_t b) noexcept {
+  const WideProduct product = WideProduct{a} * b;
+  return {static_cast<uint64_t>(product >> kWordBits), static_cast<uint64_t>(product)};
+}
+// The halves' product against the compiler's, at the ends of the range and about the carries of
+// the middle sum; decimal_text_fixed_bounds compares them on random operands too.
+constexpr bool HalvesMultiply(uint64_t a, uint64_t b) noexcept {
+  return MultiplyByHalves(a, b).high == Multiply(a, b).high &&
+         MultiplyByHalves(a, b).low == Multiply(a, b).low;
+}
+static_assert(HalvesMultiply(~uint64_t{0}, ~uint64_t{0}) && HalvesMultiply(0, ~uint64_t{0}) &&
+                  HalvesMultiply(0xFFFFFFFFu, 0xFFFFFFFF00000000u) &&
+                  HalvesMultiply(0x1FFFFFFFFu, 0x80000000FFFFFFFFu) &&
+                  HalvesMultiply(10000000000000000000u, 15581492618384294730u),
+              "the product of four 32-bit products");
+#else
+constexpr Product Multiply(uint64_t a, uint64_t b) noexcept { return MultiplyByHalves(a, b); }
+#endif  // __SIZEOF_INT128__
+static_assert(MultiplyByHalves(~uint64_t{0}, ~uint64_t{0}).high == ~uint64_t{0} - 1 &&
+                  MultiplyByHalves(~uint64_t{0}, ~uint64_t{0}).low == 1,
+              "(2^64 - 1)^2 = (2^64 - 2) * 2^64 + 1");
+
+// 10^0 to 10^19, the powers of ten below 2^64: the scales of the short path and of a step of the
+// long one, and the bounds of DigitCountWide.
+constexpr uint32_t kWidePowers = 20;
+constexpr uint64_t kWidePowersOfTen[kWidePowers] = {1u,
+                                                    10u,
+                                                    100u,
+                                                    1000u,
+                                                    10000u,
+                                                    100000u,
+                                                    1000000u,
+                                                    10000000u,
+                                                    100000000u,
+                                                    1000000000u,
+                                                    10000000000u,
+                                                    100000000000u,
+                                                    1000000000000u,
+                                                    10000000000000u,
+                                                    100000000000000u,
+                                                    1000000000000000u,
+                                                    10000000000000000u,
+                                                    100000000000000000u,
+                                                    1000000000000000000u,
+                                                    10000000000000000000u};
+constexpr bool WidePowersHold() noexcept {
+  for (uint32_t i = 1; i < kWidePowers; ++i)
+    if (kWidePowersOfTen[i] / 10 != kWidePowersOfTen[i - 1] || kWidePowersOfTen[i] % 10 != 0)
+      return false;
+  return kWidePowersOfTen[0] == 1 && kWidePowersOfTen[kWidePowers - 1] > ~uint64_t{0} / 10;
+}
+static_assert(WidePowersHold(), "10^0 to 10^19, and 10^20 beyond 64 bits");
+constexpr uint64_t kTen16 = kWidePowersOfTen[16];
+constexpr uint64_t kTen19 = kWidePowersOfTen[19];
+constexpr uint32_t kWideDigitsMax = 20;  // 2^64 - 1 has 20 digits
+
+// 2^power / divisor, and its remainder, bit by bit as the compiler can work it out in 64-bit
+// arithmetic: for the reciprocals' static_asserts. The quotient must be below 2^64 and the
+// divisor above 1; the remainder may pass 2^63 (its double then wraps, and so does the
+// subtraction that brings it back below the divisor).
+struct Division {
+  uint64_t quotient, remainder;
+};
+constexpr Division DividePowerOfTwo(uint32_t power, uint64_t divisor) noexcept {
+  uint64_t quotient = 0, remainder = 1;
+  for (uint32_t i = 0; i < power; ++i) {
+    const bool over = (remainder >> 63) != 0;
+    remainder <<= 1;
+    quotient <<= 1;
+    if (over || remainder >= divisor) {
+      remainder -= divisor;
+      quotient |= 1;
+    }
+  }
+  return {quotient, remainder};
+}
+
+// x / d for every 64-bit x as the upper word of x * m, shifted: m = ceil(2^(64 + shift) / d)
+// below 2^64, whose excess over 2^(64 + shift) / d, e / d with e = m * d - 2^(64 + shift), keeps
+// the quotient while x * e < 2^(64 + shift) (as for fixed_digits.h's reciprocals): for every x
+// below 2^64 when e <= 2^shift.
+struct Reciprocal {
+  uint64_t scale;
+  uint32_t shift;
+};
+constexpr bool ReciprocalOfEveryWord(Reciprocal reciprocal, uint64_t divisor) noexcept {
+  const Division division = DividePowerOfTwo(kWordBits + reciprocal.shift, divisor);
+  const uint64_t excess = division.remainder == 0 ? 0 : divisor - division.remainder;
+  return reciprocal.scale == division.quotient + (division.remainder != 0 ? 1 : 0) &&
+         reciprocal.shift < kWordBits && excess <= uint64_t{1} << reciprocal.shift;
+}
+constexpr Reciprocal kTen8Reciprocal = {12379400392853802749u, 26};
+constexpr Reciprocal kTen16Reciprocal = {4153837486827862103u, 51};
+static_assert(ReciprocalOfEveryWord(kTen8Reciprocal, kTen8), "x / 10^8 for every 64-bit x");
+static_assert(ReciprocalOfEveryWord(kTen16Reciprocal, kTen16), "x / 10^16 for every 64-bit x");
+constexpr uint64_t Quotient(uint64_t value, Reciprocal reciprocal) noexcept {
+  return Multiply(value, reciprocal.scale).high >> reciprocal.shift;
+}
+
+// The number of decimal digits of value (one for 0).
+inline uint32_t DigitCountWide(uint64_t value) noexcept {
+#if (defined(__GNUC__) || defined(__clang__)) &&                         \
+    (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || \
+     defined(__ARM_FEATURE_CLZ))
+  // As DigitCount does: floor(bits * log10(2)) digits or one more (DigitGuessHoldsWide).
+  const uint64_t least = value | 1;
+  const uint32_t bits = kWordBits - static_cast<uint32_t>(__builtin_clzll(least));
+  const uint32_t guess = Log10Of2Times(bits);
+  return guess + (least >= kWidePowersOfTen[guess] ? 1 : 0);
+#else
+  uint32_t count = 1;
+  while (count < kWidePowers && value >= kWidePowersOfTen[count]) ++count;
+  return count;
+#endif  // (__GNUC__ || __clang__) && a leading-zero count instruction
+}
+// Whether every value of `bits` bits has Log10Of2Times(bits) digits or one more, for every bits
+// from 1 to 64, and the guess indexes the table.
+constexpr bool DigitGuessHoldsWide() noexcept {
+  for (uint32_t bits = 1; bits <= kWordBits; ++bits) {
+    const uint32_t guess = Log10Of2Times(bits);
+    const uint64_t smallest = uint64_t{1} << (bits - 1);
+    const uint64_t largest = smallest + (smallest - 1);
+    if (guess >= kWidePowers || (guess > 0 && smallest < kWidePowersOfTen[guess - 1]) ||
+        (guess + 1 < kWidePowers && largest >= kWidePowersOfTen[guess + 1]))
+      return false;
+  }
+  return true;
+}
+static_assert(DigitGuessHoldsWide(), "a value of b bits has floor(b * log10(2)) digits or one more");
+
+// Writes the `count` (at most 8) lowest decimal digits of value, below 10^count, at p, leading
+// zeros included; returns the address after them. From four digits on all at once in the lanes
+// of a 64-bit number (EightDigits, of value * 10^(8 - count): the count digits, then zeros that
+// are not stored); fewer one after another, which is as fast for them.
+DECIMAL_TEXT_FIXED_INLINE char* WriteFew(uint32_t value, uint32_t count, char* p) noexcept {
+  constexpr uint32_t kLanesFrom = 4;
+  if (count < kLanesFrom) return WriteChunk(value, count, p);
+  return StoreCharacters(EightDigits(value * kPowersOfTen[8 - count]), count, p);
+}
+
+// Writes the `count` (at most 20) lowest decimal digits of value, below 10^count, at p, leading
+// zeros included; returns the address after them: in pieces of eight from the end, split off by
+// the reciprocals of 10^16 and 10^8, and what is left before them.
+DECIMAL_TEXT_FIXED_INLINE char* WriteWide(uint64_t value, uint32_t count, char* p) noexcept {
+  if (count <= 8) return WriteFew(static_cast<uint32_t>(value), count, p);
+  if (count > 16) {  // the digits above 10^16 first: below 2^64 / 10^16 < 10^4
+    // In lanes, never a loop: where the compiler knows the value below 10^16 (an integer part
+    // below 2^53), such a loop stores zeros, which it would make a call of memset.
+    const uint64_t top = Quotient(value, kTen16Reciprocal);
+    const uint32_t top_count = count - 16;
+    p = StoreCharacters(EightDigits(static_cast<uint32_t>(top) * kPowersOfTen[8 - top_count]),
+                        top_count, p);
+    value -= top * kTen16;
+    count = 16;
+  }
+  const uint64_t high = Quotient(value, kTen8Reciprocal);  // below 10^(count - 8) <= 10^8
+  p = WriteFew(static_cast<uint32_t>(high), count - 8, p);
+  return WriteEight(static_cast<uint32_t>(value - high * kTen8), p);
+}
+
+// What lies below the last digit kept, when it is a 64-bit word of a unit of 2^64 and whether
+// anything lies below that word (rest): in parts of 2^63, for RoundsUp, the word halved and its
+// lowest bit and the rest kept as a sticky lowest bit. That changes neither whether anything lies
+// below nor where it lies against half: half a unit, 2^62, is even, so only an exact half gives
+// it, and below it the lowest bit is already one.
+constexpr uint64_t kWordHalfUnit = uint64_t{1} << 63;
+constexpr uint64_t BelowOfWord(uint64_t word, bool rest) noexcept {
+  return (word >> 1) | (word & 1) | (rest ? 1u : 0u);
+}
+// RoundsUp on it against the directions' definition (fixed_rounding.h), for the words about
+// half and at the ends of the range, with and without a rest, in every direction, sign and parity.
+constexpr bool WordRoundingHolds() noexcept {
+  constexpr uint64_t kHalf = uint64_t{1} << 63;
+  constexpr uint64_t kWords[] = {0, 1, 2, kHalf - 2, kHalf - 1, kHalf, kHalf + 1, ~uint64_t{0}};
+  for (uint32_t rounding = 0; rounding <= DECIMAL_TEXT_DOWNWARD; ++rounding) {
+    for (uint32_t sign = 0; sign < 2; ++sign) {
+      for (uint32_t parity = 0; parity < 2; ++parity) {
+        for (const uint64_t word : kWords) {
+          for (uint32_t rest = 0; rest < 2; ++rest) {
+            const BelowPlace place = word == 0 && rest == 0      ? BelowPlace::kNothing
+                                     : word < kHalf              ? BelowPlace::kUnderHalf
+                                     : word == kHalf && rest == 0 ? BelowPlace::kHalf
+                                                                  : BelowPlace::kOverHalf;
+            if (RoundsUp(rounding, sign != 0, BelowOfWord(word, rest != 0), kWordHalfUnit,
+                         parity != 0) != RoundsUpAsDefined(rounding, sign != 0, place, parity != 0))
+              return false;
+          }
+        }
+      }
+    }
+  }
+  return true;
+}
+static_assert(WordRoundingHolds(), "a word and a rest decide as the exact remainder would");
+
+
+// The text of a value whose parts are known: sign, integer part, the `decimals` digits of the
+// fraction (below 10^decimals) when decimals is at most 19.
+inline char* WriteNumber(bool negative, uint64_t integer, uint64_t digits, char* dest,
+                         uint32_t capacity, uint32_t decimals) noexcept {
+  const uint32_t integer_length = DigitCountWide(integer);
+  const uint32_t length = (negative ? 1u : 0u) + integer_length + (decimals != 0 ? 1u : 0u);
+  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  char* p = dest;
+  if (negative) *p++ = '-';
+  p = WriteWide(integer, integer_length, p);
+  if (decimals != 0) {
+    *p++ = '.';
+    p = WriteWide(digits, decimals, p);
+  }
+  *p = '\0';
+  return p;
+}
+
+constexpr uint32_t kShortDecimalsMax = 19;  // 10^19 < 2^64: the scale within a word
+constexpr uint32_t kSignificandWidth = Binary64::kSignificandBits + 1;  // 53
+static_assert(kWidePowersOfTen[kShortDecimalsMax] > ~uint64_t{0} / 10, "10^19, the largest");
+
+// The text of a value below 2^53 (a biased exponent below kIntegerExponent: one with binary
+// places) at up to 19 decimals. At up to 64 places the fraction is a 64-bit fixed-point number,
+// the significand shifted up to the word's top, and its product with 10^decimals holds the digits
+// in its upper word and what lies below them, exactly, in its lower one. Past 64 places (values
+// below 2^-11) the significand times 10^decimals, below 2^53 * 10^19 < 2^117, is shifted right
+// by the places past 64; from 127 places on, as at 127, where the digits are zeros and the
+// product lies below half a unit, as it does at more places.
+DECIMAL_TEXT_FIXED_APART char* ShortText(uint64_t bits, char* dest, uint32_t capacity,
+                                         uint32_t decimals, uint32_t rounding) noexcept {
+  const auto [negative, significand, exponent] = Decode<Binary64>(bits);
+  const uint32_t places = Binary64::kIntegerExponent - exponent;  // 1 to 1074
+  const uint64_t scale = kWidePowersOfTen[decimals];
+  uint64_t integer = 0, digits, word;
+  bool rest = false;
+  if (places <= kWordBits) {
+    integer = (significand >> 1) >> (places - 1);  // no shift by 64
+    const Product product = Multiply(significand << (kWordBits - places), scale);
+    digits = product.high;
+    word = product.low;
+  } else {
+    constexpr uint32_t kShiftMax = kWordBits - 1;
+    static_assert(kSignificandWidth + 64 <= kWordBits + kShiftMax - 1,
+                  "the product below 2^117: below half a unit at 127 places");
+    const uint32_t shift = places - kWordBits < kShiftMax ? places - kWordBits : kShiftMax;
+    const Product product = Multiply(significand, scale);
+    digits = product.high >> shift;
+    word = (product.high << (kWordBits - shift)) | (product.low >> shift);
+    rest = (product.low << (kWordBits - shift)) != 0;
+  }
+  const bool odd = ((decimals != 0 ? digits : integer) & 1) != 0;
+  if (RoundsUp(rounding, negative, BelowOfWord(word, rest), kWordHalfUnit, odd)) {
+    if (++digits == scale) {  // a carry into the integer part: 0.999 to 1.00
+      digits = 0;
+      ++integer;
+    }
+  }
+  return WriteNumber(negative, integer, digits, dest, capacity, decimals);
+}
+
+// The long expansions: the fraction as limbs / 2^places, the limbs an integer below 2^places,
+// least significant first. Multiplying the fraction by 10^count is multiplying the limbs by 5^count
+// and moving the point count places down; the digits carried past one are then the bits above the
+// point. After k digits of a fraction of significand f < 2^53 and p places, the limbs hold
+// f * 5^k modulo 2^(p - k), below both 2^53 * 5^k and 2^(p - k), and a step multiplies them by
+// 5^19 at most (27 over the zeros a tiny value certainly begins with): the smaller bound meets
+// the larger near k = (p - 53) * log10(2), below 2^812 (at p = 1074). So 13 limbs hold every
+// product (decimal_text_fixed_bounds checks it for every p, k and step).
+constexpr uint32_t kLongStepDigits = 19;  // 10^19 < 2^64: a step's digits within a word
+constexpr uint32_t kSkipStepDigits = 27;  // 5^27 < 2^63: a step over zeros within a limb
+constexpr uint32_t kSkipFactorBits = 63;
+constexpr uint32_t kLongLimbs = 13;
+// 5^count for count up to 27: 10^count / 2^count from the table, above 19 as two of them.
+constexpr uint64_t FivePower(uint32_t count) noexcept {
+  if (count <= kLongStepDigits) return kWidePowersOfTen[count] >> count;
+  return (kWidePowersOfTen[kLongStepDigits] >> kLongStepDigits) *
+         (kWidePowersOfTen[count - kLongStepDigits] >> (count - kLongStepDigits));
+}
+constexpr bool FivePowersHold() noexcept {
+  uint64_t power = 1;
+  for (uint32_t count = 0; count <= kSkipStepDigits; ++count, power *= 5)
+    if (FivePower(count) != power) return false;
+  return (FivePower(kSkipStepDigits) >> kSkipFactorBits) == 0 &&
+         kSkipStepDigits - kLongStepDigits <= kLongStepDigits;
+}
+static_assert(FivePowersHold(), "5^count up to 5^27, below 2^63");
+// What never comes at more than 19 decimals, so that the text's length is known before its first
+// digit: a carry out of the fraction. A double's fraction lies at least 2^-53 below one (the
+// largest double below one is 1 - 2^-53, and from one up a fraction has at most 52 places), and
+// it would take less than 10^-20 to round to one at 20 decimals: 10^16 > 2^53 already.
+static_assert(kWidePowersOfTen[16] > uint64_t{1} << kSignificandWidth,
+              "10^-16 < 2^-53: no carry out of the fraction past 16 decimals");
+
+// A fraction below one as limbs / 2^places, which the long path takes its digits from.
+struct Fraction {
+  uint64_t limbs[kLongLimbs];  // least significant first; limbs above top unset
+  uint32_t top;                // the highest limb that may be non-zero
+  uint32_t places;
+
+  bool IsZero() const noexcept { return top == 0 && limbs[0] == 0; }
+
+  // Multiplies the limbs by factor, below 2^63; the point stays.
+  void Multiply(uint64_t factor) noexcept {
+    uint64_t carry = 0;
+    for (uint32_t i = 0; i <= top; ++i) {
+      const Product product = double_fast::Multiply(limbs[i], factor);
+      limbs[i] = product.low + carry;
+      carry = product.high + (limbs[i] < carry ? 1u : 0u);
+    }
+    if (carry != 0) limbs[++top] = carry;
+  }
+
+  // Multiplies the fraction by 10^count, count at most places and where that carries nothing past
+  // one: count zero digits, 27 a step.
+  void SkipZeros(uint32_t count) noexcept {
+    for (uint32_t step; count != 0; count -= step) {
+      step = count < kSkipStepDigits ? count : kSkipStepDigits;
+      Multiply(FivePower(step));
+      places -= step;
+    }
+  }
+
+  // Multiplies the fraction by 10^count, count at most 19 and places: the count digits carried
+  // past one, as one number, which it returns; the fraction is what lies below them. The digits,
+  // below 10^19 < 2^64, lie in the limb of the point and the one above it at most.
+  uint64_t NextDigits(uint32_t count) noexcept {
+    Multiply(FivePower(count));
+    places -= count;
+    const uint32_t at = places / kWordBits, bit = places % kWordBits;
+    uint64_t digits = at <= top ? limbs[at] >> bit : 0;
+    if (bit != 0 && at + 1 <= top) digits |= limbs[at + 1] << (kWordBits - bit);
+    if (at <= top) {
+      limbs[at] &= (uint64_t{1} << bit) - 1;
+      if (top > at) top = at;
+    }
+    while (top > 0 && limbs[top] == 0) --top;
+    return digits;
+  }
+
+  // What lies below the last digit taken, the fraction, in parts of 2^63 (BelowOfWord): the 64
+  // bits below the point and whether any below them is not zero.
+  uint64_t Below() const noexcept {
+    if (IsZero()) return 0;  // places may be 0 then, with no bit below the point
+    if (places <= kWordBits) return BelowOfWord(limbs[0] << (kWordBits - places), false);
+    const uint32_t low = places - kWordBits;  // the word's lowest bit
+    const uint32_t at = low / kWordBits, bit = low % kWordBits;
+    uint64_t word = at <= top ? limbs[at] >> bit : 0;
+    if (bit != 0 && at + 1 <= top) word |= limbs[at + 1] << (kWordBits - bit);
+    bool rest = at <= top && (limbs[at] & ((uint64_t{1} << bit) - 1)) != 0;
+    for (uint32_t i = 0; i < at && i <= top; ++i) rest = rest || limbs[i] != 0;
+    return BelowOfWord(word, rest);
+  }
+};
+
+// The text of a value below 2^53 at more than 19 decimals: the integer part as it is, the
+// fraction's digits 19 at a time, after the zeros that a tiny value certainly begins with, which
+// are written as such, the limbs only multiplied past them, 27 places a step. The limbs never grow
+// wider than the value they hold: a tiny fraction takes one limb until its digits come.
+DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capacity,
+                                        uint32_t decimals, uint32_t rounding) noexcept {
+  const auto [negative, significand, exponent] = Decode<Binary64>(bits);
+  const uint32_t places = Binary64::kIntegerExponent - exponent;  // 1 to 1074
+  const bool below_one = places >= kSignificandWidth;
+  const uint64_t integer = below_one ? 0 : significand >> places;
+  const uint32_t integer_length = DigitCountWide(integer);
+  if (!Fits((negative ? 1u : 0u) + integer_length + 1, decimals, capacity))
+    return Fail(dest, capacity);
+  char* p = dest;
+  if (negative) *p++ = '-';
+  p = WriteWide(integer, integer_length, p);
+  *p++ = '.';
+  Fraction fraction;
+  fraction.limbs[0] = below_one ? significand : significand & ((uint64_t{1} << places) - 1);
+  fraction.top = 0;
+  fraction.places = places;
+  // Below 2^(53 - places) the first floor((places - 53) * log10(2)) digits are zeros, at least
+  // Log10Of2Times(places - 53) (decimal_text_fixed_bounds checks it for every places).
+  uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
+  if (zeros > decimals) zeros = decimals;
+  fraction.SkipZeros(zeros);
+  p = Zeros(p, zeros);
+  uint32_t left = decimals - zeros;
+  bool odd = false;
+  while (left != 0 && !fraction.IsZero()) {
+    uint32_t count = left < kLongStepDigits ? left : kLongStepDigits;
+    if (count > fraction.places) count = fraction.places;
+    const uint64_t digits = fraction.NextDigits(count);
+    odd = (digits & 1) != 0;
+    p = WriteWide(digits, count, p);
+    left -= count;
+  }
+  p = Zeros(p, left);  // past the exact expansion
+  *p = '\0';
+  if (RoundsUp(rounding, negative, fraction.Below(), kWordHalfUnit, odd)) CarryInto(p);
+  return p;
+}
+
+// The start of an integer's text of integer_length digits, with `decimals` zeros after the
+// point: when the text fits, writes the sign and returns where the digits go; otherwise fails.
+inline char* StartInteger(bool negative, uint32_t integer_length, char* dest, uint32_t capacity,
+                          uint32_t decimals) noexcept {
+  const uint32_t length = (negative ? 1u : 0u) + integer_length + (decimals != 0 ? 1u : 0u);
+  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  if (negative) *dest++ = '-';
+  return dest;
+}
+
+// The end of an integer's text, after its digits at p: the point and `decimals` zeros, and the
+// terminator, whose address it returns.
+inline char* EndInteger(char* p, uint32_t decimals) noexcept {
+  if (decimals != 0) {
+    *p++ = '.';
+    p = Zeros(p, decimals);
+  }
+  *p = '\0';
+  return p;
+}
+
+// The biased exponents of the integers below 2^64, from 2^52 (every value from kIntegerExponent
+// up is an integer) to 2^63 * (2 - 2^-52): the significand shifted by at most 11 bits.
+constexpr uint32_t kWordExponentEnd =
+    Binary64::kIntegerExponent + kWordBits - Binary64::kSignificandBits;
+
+// The text of an integer from 2^52 up to 2^64: nothing to round, the value in a word.
+DECIMAL_TEXT_FIXED_APART char* WordText(uint64_t bits, char* dest, uint32_t capacity,
+                                        uint32_t decimals, uint32_t /*rounding*/) noexcept {
+  const auto [negative, significand, exponent] = Decode<Binary64>(bits);
+  const uint64_t value = significand << (exponent - Binary64::kIntegerExponent);  // below 2^64
+  const uint32_t length = DigitCountWide(value);
+  char* const p = StartInteger(negative, length, dest, capacity, decimals);
+  if (p == nullptr) return nullptr;
+  return EndInteger(WriteWide(value, length, p), decimals);
+}
+
+// (high * 2^64 + low) / 10^19, high below 10^19; high becomes the remainder. 10^19 has its top
+// bit set, so this is Moeller and Granlund's division of two words by one with its reciprocal
+// ("Improved division by invariant integers", 2011, algorithm 4) as it stands: an estimate from
+// one product, at most one off either way, the remainder showing which, for every high below the
+// divisor.
+constexpr uint64_t kTen19Reciprocal = 15581492618384294730u;  // floor((2^128 - 1) / 10^19) - 2^64
+constexpr bool Ten19ReciprocalHolds() noexcept {
+  // floor((2^128 - 1) / d) - 2^64 = floor(((2^64 - 1 - d) * 2^64 + 2^64 - 1) / d), the upper word
+  // below d: a division of two words by one, bit by bit.
+  uint64_t remainder = ~uint64_t{0} - kTen19, quotient = 0;
+  for (uint32_t i = 0; i < kWordBits; ++i) {
+    const bool over = (remainder >> 63) != 0;
+    remainder = (remainder << 1) | 1;
+    quotient <<= 1;
+    if (over || remainder >= kTen19) {
+      remainder -= kTen19;
+      quotient |= 1;
+    }
+  }
+  return (kTen19 >> 63) == 1 && quotient == kTen19Reciprocal;
+}
+static_assert(Ten19ReciprocalHolds(), "10^19 normalised, and its reciprocal");
+inline uint64_t DivideByTen19(uint64_t& high, uint64_t low) noexcept {
+  const Product estimate = Multiply(kTen19Reciprocal, high);
+  const uint64_t estimate_low = estimate.low + low;
+  uint64_t quotient = estimate.high + high + (estimate_low < low ? 1u : 0u) + 1;
+  uint64_t remainder = low - quotient * kTen19;  // modulo 2^64
+  // One too many about half the time: a mask, not a branch that would be mispredicted as often.
+  const uint64_t over = uint64_t{0} - (remainder > estimate_low ? 1u : 0u);
+  quotient += over;
+  remainder += kTen19 & over;
+  if (remainder >= kTen19) {
+    ++quotient;
+    remainder -= kTen19;
+  }
+  high = remainder;
+  return quotient;
+}
+
+// The integers from 2^64 up, below 2^1024: 16 limbs, and the pieces of base 10^19 in the same
+// array. The value's limbs, divided by 10^19 again and again, stay at the bottom, and each
+// division's remainder, a piece of 19 digits, goes to the top, below the pieces before it. The
+// divisions come kWidePasses to a pass over the limbs, each taking the quotient limbs of the one
+// before as they come: as many chains of dependent products side by side, where each would wait
+// on the one before; the pieces are stored after the pass, the last division's the highest.
+constexpr uint32_t kWideLimbs = 17;
+constexpr uint32_t kWidePasses = 2;
+constexpr uint32_t kWideExponentBits = Binary64::kExponentMax - Binary64::kBias;  // 2^1024
+constexpr bool WidePiecesFit() noexcept {
+  // After k divisions the quotient lies below 2^1024 / 10^(19 * k) < 2^(1024 - 63 * k) (10^19 >
+  // 2^63), in the limbs below ceil((1024 - 63 * k) / 64), and the k pieces take the limbs from
+  // kWideLimbs - k up.
+  for (uint32_t k = 1; k <= kWideLimbs; ++k) {
+    const uint32_t bits = 63 * k < kWideExponentBits ? kWideExponentBits - 63 * k : 0;
+    if ((bits + kWordBits - 1) / kWordBits > kWideLimbs - k) return false;
+  }
+  // A pass starts on a number of 10^19 or more, which the value, below 10^309, is after at most
+  // (308 / 19 - 1) / kWidePasses passes: the pieces of every pass, and the quotient as the last
+  // one, fill no more than the array.
+  constexpr uint32_t kPiecesAbove = (IntegerDigitsMax<Binary64>() - 1) / kLongStepDigits;  // 16
+  constexpr uint32_t kPasses = 1 + (kPiecesAbove - 1) / kWidePasses;
+  return (kTen19 >> 63) != 0 && kWideLimbs * kWordBits > kWideExponentBits &&
+         kPasses * kWidePasses + 1 <= kWideLimbs;
+}
+static_assert(WidePiecesFit(), "the quotient below the pieces, and every piece in the array");
+
+// The text of an integer from 2^64 up: significand * 2^(exponent - 1075), in base 10^19.
+DECIMAL_TEXT_FIXED_APART char* WideText(uint64_t bits, char* dest, uint32_t capacity,
+                                        uint32_t decimals, uint32_t /*rounding*/) noexcept {
+  const auto [negative, significand, exponent] = Decode<Binary64>(bits);
+  const uint32_t shift = exponent - Binary64::kIntegerExponent;  // 12 to 971
+  // The value's limbs from `set` to top; those below are zeros, not stored (a loop that stores
+  // them, compilers make a call of memset), until the first pass writes its quotient there.
+  uint64_t limbs[kWideLimbs];
+  uint32_t set = shift / kWordBits, top = set;
+  const uint32_t bit = shift % kWordBits;
+  limbs[top] = significand << bit;
+  if (bit != 0 && (significand >> (kWordBits - bit)) != 0)
+    limbs[++top] = significand >> (kWordBits - bit);
+  uint32_t piece = kWideLimbs;  // the highest piece so far
+  for (;; set = 0) {
+    uint64_t remainders[kWidePasses] = {};
+    for (uint32_t i = top + 1; i-- > 0;) {
+      uint64_t quotient = i >= set ? limbs[i] : 0;
+      DECIMAL_TEXT_FIXED_UNROLL
+      for (uint64_t& remainder : remainders) quotient = DivideByTen19(remainder, quotient);
+      limbs[i] = quotient;
+    }
+    while (top > 0 && limbs[top] == 0) --top;
+    for (const uint64_t remainder : remainders) limbs[--piece] = remainder;  // above the quotient
+    if (top == 0 && limbs[0] < kTen19) break;
+  }
+  // The leading piece: the quotient, or when it is zero the highest piece that is not (the value
+  // is at least 2^64 > 10^19: there is one).
+  if (limbs[0] != 0) limbs[--piece] = limbs[0];
+  while (limbs[piece] == 0) ++piece;
+  const uint64_t leading = limbs[piece++];
+  const uint32_t leading_length = DigitCountWide(leading);
+  const uint32_t length = leading_length + kLongStepDigits * (kWideLimbs - piece);
+  char* p = StartInteger(negative, length, dest, capacity, decimals);
+  if (p == nullptr) return nullptr;
+  p = WriteWide(leading, leading_length, p);
+  for (uint32_t i = piece; i < kWideLimbs; ++i) p = WriteWide(limbs[i], kLongStepDigits, p);
+  return EndInteger(p, decimals);
+}
+
+// The infinities and NaNs: the general conversion, entered as the other paths are, so that its
+// frame comes on no path's.
+DECIMAL_TEXT_FIXED_APART char* GeneralText(uint64_t bits, char* dest, uint32_t capacity,
+                                           uint32_t decimals, uint32_t rounding) noexcept {
+  return GeneralFixed<Binary64>(bits, dest, capacity, decimals, rounding);
+}
+
+}  // namespace
+}  // namespace double_fast
+}  // namespace decimal_text
+
+#endif
