@@ -153,16 +153,24 @@ inline char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
 
 // WriteEight's quotients, each a product by a reciprocal and a shift: x * m >> s is x / d when m =
 // ceil(2^s / d) and x * (m * d - 2^s) < 2^s (the excess, x * (m * d - 2^s) / (d * 2^s), then
-// stays below the 1 / d that separates floor(x / d) from the next integer). A hundredth of a
-// value below 10^4 by 5243 / 2^19, a tenth of one below 100 by 103 / 2^10, each product within its
-// lane (32 and 16 bits), and each quotient within the bits its lane's mask keeps (7 and 4).
+// stays below the 1 / d that separates floor(x / d) from the next integer). A ten-thousandth of a
+// value below 10^8 by 109951163 / 2^40, a 64-bit product (a division by 10000 is a call of a
+// helper routine where the processor does not divide: ARMv7 at -Os, __aeabi_uidivmod; the
+// Cortex-M0); then a hundredth of a value below 10^4 by 5243 / 2^19 and a tenth of one below 100
+// by 103 / 2^10, each product within its lane (32 and 16 bits), and each quotient within the bits
+// its lane's mask keeps (7 and 4).
+constexpr uint64_t kTenThousandthScale = 109951163;
+constexpr uint32_t kTenThousandthShift = 40;
 constexpr uint32_t kHundredthScale = 5243, kHundredthShift = 19;
 constexpr uint32_t kTenthScale = 103, kTenthShift = 10;
-constexpr bool ReciprocalExact(uint32_t scale, uint32_t shift, uint32_t divisor,
-                               uint32_t below) noexcept {
-  return scale == ((1u << shift) + divisor - 1) / divisor &&
-         uint64_t{below - 1} * (scale * divisor - (1u << shift)) < (uint64_t{1} << shift);
+constexpr bool ReciprocalExact(uint64_t scale, uint32_t shift, uint32_t divisor,
+                               uint64_t below) noexcept {
+  const uint64_t unit = uint64_t{1} << shift;
+  return scale == (unit + divisor - 1) / divisor && (below - 1) * (scale * divisor - unit) < unit;
 }
+static_assert(ReciprocalExact(kTenThousandthScale, kTenThousandthShift, 10000, kTen8) &&
+                  uint64_t{kTen8 - 1} <= UINT64_MAX / kTenThousandthScale,
+              "a ten-thousandth of every value below 10^8, its product within 64 bits");
 static_assert(ReciprocalExact(kHundredthScale, kHundredthShift, 100, 10000) &&
                   uint64_t{9999} * kHundredthScale <= UINT32_MAX && 9999 / 100 < (1u << 7),
               "a hundredth of every value below 10^4, in a 32-bit lane");
@@ -177,7 +185,8 @@ static_assert(ReciprocalExact(kTenthScale, kTenthShift, 10, 100) &&
 // in its range and that carries nothing into the next lane (decimal_text_fixed_bounds runs it on
 // every value).
 inline uint64_t EightDigits(uint32_t value) noexcept {
-  const uint32_t high = value / 10000;
+  const uint32_t high =
+      static_cast<uint32_t>((uint64_t{value} * kTenThousandthScale) >> kTenThousandthShift);
   const uint64_t quarters = high | (uint64_t{value - high * 10000} << 32);
   const uint64_t hundreds = ((quarters * kHundredthScale) >> kHundredthShift) & 0x0000007F0000007Fu;
   const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
