@@ -27,8 +27,10 @@
 #include "fixed_rounding.h"
 
 // The digit writers go into each path that calls them, where the compiler would make a routine
-// of them that the short path calls twice, with the registers it saves each time.
-#if defined(__GNUC__) || defined(__clang__)
+// of them that the short path calls twice, with the registers it saves each time; not where 64-bit
+// numbers take two registers each, where GCC gives the copies' halves slots of their own (376
+// bytes of frame for the short path on 32-bit x86, where 152 do).
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__SIZEOF_INT128__)
 #define DECIMAL_TEXT_FIXED_INLINE __attribute__((always_inline)) inline
 #else
 #define DECIMAL_TEXT_FIXED_INLINE inline
@@ -263,8 +265,28 @@ constexpr bool WordRoundingHolds() noexcept {
 static_assert(WordRoundingHolds(), "a word and a rest decide as the exact remainder would");
 
 
+// The values the short path takes: those with binary places (below 2^53) at up to 19 decimals
+// (10^19 < 2^64: the scale within a word). Where 64-bit numbers take two registers each, those
+// below 2^29 at up to nine decimals, whose parts, even the integer part after a carry, are below
+// 10^9 and take the 32-bit digit writers: the 64-bit ones would take the short path's chain of
+// calls to 368 bytes of stack on 32-bit x86. The others take the general conversion there.
+constexpr uint32_t kSignificandWidth = Binary64::kSignificandBits + 1;  // 53
+#ifdef __SIZEOF_INT128__
+constexpr uint32_t kShortDecimalsMax = 19;
+constexpr uint32_t kShortExponentEnd = Binary64::kIntegerExponent;
+#else
+#define DECIMAL_TEXT_DOUBLE_SHORT_NARROW 1
+constexpr uint32_t kShortDecimalsMax = kChunkDigits;
+constexpr uint32_t kShortIntegerBits = 29;
+constexpr uint32_t kShortExponentEnd = Binary64::kBias + kShortIntegerBits;  // below 2^29
+static_assert((uint64_t{1} << kShortIntegerBits) < kPowersOfTen[kChunkDigits],
+              "the integer part, and one more, within a chunk");
+#endif  // __SIZEOF_INT128__
+static_assert(kShortDecimalsMax <= kWidePowers - 1 && kShortExponentEnd <= Binary64::kIntegerExponent,
+              "the scale within a word, and only values with places");
+
 // The text of a value whose parts are known: sign, integer part, the `decimals` digits of the
-// fraction (below 10^decimals) when decimals is at most 19.
+// fraction (below 10^decimals), decimals at most kShortDecimalsMax.
 inline char* WriteNumber(bool negative, uint64_t integer, uint64_t digits, char* dest,
                          uint32_t capacity, uint32_t decimals) noexcept {
   const uint32_t integer_length = DigitCountWide(integer);
@@ -272,21 +294,26 @@ inline char* WriteNumber(bool negative, uint64_t integer, uint64_t digits, char*
   if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
+#ifdef DECIMAL_TEXT_DOUBLE_SHORT_NARROW
+  p = WriteChunk(static_cast<uint32_t>(integer), integer_length, p);
+  if (decimals != 0) {
+    *p++ = '.';
+    p = WriteChunk(static_cast<uint32_t>(digits), decimals, p);
+  }
+#else
   p = WriteWide(integer, integer_length, p);
   if (decimals != 0) {
     *p++ = '.';
     p = WriteWide(digits, decimals, p);
   }
+#endif  // DECIMAL_TEXT_DOUBLE_SHORT_NARROW
   *p = '\0';
   return p;
 }
 
-constexpr uint32_t kShortDecimalsMax = 19;  // 10^19 < 2^64: the scale within a word
-constexpr uint32_t kSignificandWidth = Binary64::kSignificandBits + 1;  // 53
-static_assert(kWidePowersOfTen[kShortDecimalsMax] > ~uint64_t{0} / 10, "10^19, the largest");
-
 // The text of a value below 2^53 (a biased exponent below kIntegerExponent: one with binary
-// places) at up to 19 decimals. At up to 64 places the fraction is a 64-bit fixed-point number,
+// places) at up to 19 decimals (those below kShortExponentEnd, at up to kShortDecimalsMax). At up
+// to 64 places the fraction is a 64-bit fixed-point number,
 // the significand shifted up to the word's top, and its product with 10^decimals holds the digits
 // in its upper word and what lies below them, exactly, in its lower one. Past 64 places (values
 // below 2^-11) the significand times 10^decimals, below 2^53 * 10^19 < 2^117, is shifted right
@@ -323,6 +350,50 @@ DECIMAL_TEXT_FIXED_APART char* ShortText(uint64_t bits, char* dest, uint32_t cap
   }
   return WriteNumber(negative, integer, digits, dest, capacity, decimals);
 }
+
+// The start of an integer's text of integer_length digits, with `decimals` zeros after the
+// point: when the text fits, writes the sign and returns where the digits go; otherwise fails.
+inline char* StartInteger(bool negative, uint32_t integer_length, char* dest, uint32_t capacity,
+                          uint32_t decimals) noexcept {
+  const uint32_t length = (negative ? 1u : 0u) + integer_length + (decimals != 0 ? 1u : 0u);
+  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
+  if (negative) *dest++ = '-';
+  return dest;
+}
+
+// The end of an integer's text, after its digits at p: the point and `decimals` zeros, and the
+// terminator, whose address it returns.
+inline char* EndInteger(char* p, uint32_t decimals) noexcept {
+  if (decimals != 0) {
+    *p++ = '.';
+    p = Zeros(p, decimals);
+  }
+  *p = '\0';
+  return p;
+}
+
+// The biased exponents of the integers below 2^64, from 2^52 (every value from kIntegerExponent
+// up is an integer) to 2^63 * (2 - 2^-52): the significand shifted by at most 11 bits.
+constexpr uint32_t kWordExponentEnd =
+    Binary64::kIntegerExponent + kWordBits - Binary64::kSignificandBits;
+
+// The text of an integer from 2^52 up to 2^64: nothing to round, the value in a word.
+DECIMAL_TEXT_FIXED_APART char* WordText(uint64_t bits, char* dest, uint32_t capacity,
+                                        uint32_t decimals, uint32_t /*rounding*/) noexcept {
+  const auto [negative, significand, exponent] = Decode<Binary64>(bits);
+  const uint64_t value = significand << (exponent - Binary64::kIntegerExponent);  // below 2^64
+  const uint32_t length = DigitCountWide(value);
+  char* const p = StartInteger(negative, length, dest, capacity, decimals);
+  if (p == nullptr) return nullptr;
+  return EndInteger(WriteWide(value, length, p), decimals);
+}
+
+#ifdef __SIZEOF_INT128__
+// The long expansions and the integers from 2^64 up, where the compiler has a product of 64 by 64
+// bits to 128: in 64-bit limbs, whose every product would be four of 32 bits elsewhere, a chain of
+// calls of some 500 bytes of stack on 32-bit x86 (GCC spills the halves). There the general
+// conversion takes those values.
+#define DECIMAL_TEXT_DOUBLE_LIMB_PATHS 1
 
 // The long expansions: the fraction as limbs / 2^places, the limbs an integer below 2^places,
 // least significant first. Multiplying the fraction by 10^count is multiplying the limbs by 5^count
@@ -461,43 +532,6 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capa
   return p;
 }
 
-// The start of an integer's text of integer_length digits, with `decimals` zeros after the
-// point: when the text fits, writes the sign and returns where the digits go; otherwise fails.
-inline char* StartInteger(bool negative, uint32_t integer_length, char* dest, uint32_t capacity,
-                          uint32_t decimals) noexcept {
-  const uint32_t length = (negative ? 1u : 0u) + integer_length + (decimals != 0 ? 1u : 0u);
-  if (!Fits(length, decimals, capacity)) return Fail(dest, capacity);
-  if (negative) *dest++ = '-';
-  return dest;
-}
-
-// The end of an integer's text, after its digits at p: the point and `decimals` zeros, and the
-// terminator, whose address it returns.
-inline char* EndInteger(char* p, uint32_t decimals) noexcept {
-  if (decimals != 0) {
-    *p++ = '.';
-    p = Zeros(p, decimals);
-  }
-  *p = '\0';
-  return p;
-}
-
-// The biased exponents of the integers below 2^64, from 2^52 (every value from kIntegerExponent
-// up is an integer) to 2^63 * (2 - 2^-52): the significand shifted by at most 11 bits.
-constexpr uint32_t kWordExponentEnd =
-    Binary64::kIntegerExponent + kWordBits - Binary64::kSignificandBits;
-
-// The text of an integer from 2^52 up to 2^64: nothing to round, the value in a word.
-DECIMAL_TEXT_FIXED_APART char* WordText(uint64_t bits, char* dest, uint32_t capacity,
-                                        uint32_t decimals, uint32_t /*rounding*/) noexcept {
-  const auto [negative, significand, exponent] = Decode<Binary64>(bits);
-  const uint64_t value = significand << (exponent - Binary64::kIntegerExponent);  // below 2^64
-  const uint32_t length = DigitCountWide(value);
-  char* const p = StartInteger(negative, length, dest, capacity, decimals);
-  if (p == nullptr) return nullptr;
-  return EndInteger(WriteWide(value, length, p), decimals);
-}
-
 // (high * 2^64 + low) / 10^19, high below 10^19; high becomes the remainder. 10^19 has its top
 // bit set, so this is Moeller and Granlund's division of two words by one with its reciprocal
 // ("Improved division by invariant integers", 2011, algorithm 4) as it stands: an estimate from
@@ -603,6 +637,8 @@ DECIMAL_TEXT_FIXED_APART char* WideText(uint64_t bits, char* dest, uint32_t capa
   for (uint32_t i = piece; i < kWideLimbs; ++i) p = WriteWide(limbs[i], kLongStepDigits, p);
   return EndInteger(p, decimals);
 }
+
+#endif  // __SIZEOF_INT128__
 
 // The infinities and NaNs: the general conversion, entered as the other paths are, so that its
 // frame comes on no path's.

@@ -7,8 +7,9 @@
 //   DECIMAL_TEXT_FIXED_METHOD: 0, the compact method: every double through the general conversion
 //     (fixed_general.h), the smallest code; 1, the fast method: the paths of double_fixed_fast.h
 //     for the finite doubles (a short one for values below 2^53 at up to 19 decimals, a long one
-//     for them at more, and two for integers, below 2^64 and above), the general conversion for
-//     the infinities and NaNs; on Thumb-1 the general conversion alone (see below). Default: the
+//     for them at more, and two for integers, below 2^64 and above; where the compiler has no
+//     128-bit product, the short one for values below 2^29 at up to nine decimals and the one below
+//     2^64), the general conversion for the rest; on Thumb-1 the general conversion alone. Default: the
 //     float routines'. Both give the same text for every argument.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, DoubleBitsToFixed alone, without DoubleToFixed, whose
 //     double argument comes in a floating-point register on most processors: for builds that have
@@ -58,12 +59,15 @@ inline char* Fixed(uint64_t bits, char* dest, uint32_t capacity, uint32_t decima
   using namespace decimal_text::double_fast;
   if (rounding > DECIMAL_TEXT_DOWNWARD) return Fail(dest, capacity);
   const uint32_t exponent = BiasedExponent<Binary64>(bits);
-  if (exponent < Binary64::kIntegerExponent) {
-    if (decimals <= kShortDecimalsMax) return ShortText(bits, dest, capacity, decimals, rounding);
-    return LongText(bits, dest, capacity, decimals, rounding);
-  }
-  if (exponent < kWordExponentEnd) return WordText(bits, dest, capacity, decimals, rounding);
+  if (exponent < kShortExponentEnd && decimals <= kShortDecimalsMax)
+    return ShortText(bits, dest, capacity, decimals, rounding);
+  const bool has_places = exponent < Binary64::kIntegerExponent;  // below 2^53, with places
+  if (!has_places && exponent < kWordExponentEnd)
+    return WordText(bits, dest, capacity, decimals, rounding);
+#ifdef DECIMAL_TEXT_DOUBLE_LIMB_PATHS
+  if (has_places) return LongText(bits, dest, capacity, decimals, rounding);
   if (exponent != Binary64::kExponentMax) return WideText(bits, dest, capacity, decimals, rounding);
+#endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
   return GeneralText(bits, dest, capacity, decimals, rounding);
 #else
   return decimal_text::GeneralFixed<decimal_text::Binary64>(bits, dest, capacity, decimals,
@@ -97,12 +101,20 @@ extern "C" char* DoubleToFixed(double value, char* dest, uint32_t capacity, uint
 namespace {
 
 // The 64-bit encoding of a double, read as an integer: no floating-point load, which on the x87
-// would raise the invalid flag for a signalling NaN (and quiet it). Clang and GCC load it with
-// integer moves on 32-bit x86 too (decimal_text_double_objects checks it), and a routine that only
-// passes it on becomes a jump; an assembly load from its place, as SingleBits (digits.h) takes a
-// float's, would make Clang copy it to an aligned slot through the x87 first, where the stack is
-// aligned to 4 bytes (32-bit Windows).
-inline uint64_t DoubleBits(double value) noexcept { return __builtin_bit_cast(uint64_t, value); }
+// would raise the invalid flag for a signalling NaN (and quiet it). On 32-bit x86 the argument lies
+// on the stack, and the compilers copy it through the x87 (fldl, fstpl) where the bits go on to
+// memory again, as the fast method's jumps to its paths pass them (GCC at -O2, Clang at every
+// level): an empty assembly statement that takes the bits in general registers makes both load
+// them with integer moves (decimal_text_double_objects checks it). An assembly load from the
+// argument's place, as SingleBits (digits.h) takes a float's, would make Clang copy it to an
+// aligned slot through the x87 first, where the stack is aligned to 4 bytes (32-bit Windows).
+inline uint64_t DoubleBits(double value) noexcept {
+  uint64_t bits = __builtin_bit_cast(uint64_t, value);
+#if defined(__i386__) && (defined(__GNUC__) || defined(__clang__))
+  __asm__("" : "+r"(bits));
+#endif  // __i386__ && (__GNUC__ || __clang__)
+  return bits;
+}
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 //     random operands;
 //   - the division of two words by 10^19 (WideText's): quotient * 10^19 + remainder gives the
 //     dividend back, and the remainder is below 10^19, on edge and random dividends;
+//   (the long path and the division where they are compiled: with a 128-bit product)
 //   - DigitCountWide and WriteWide at every power of ten below 2^64 and about it, and WriteWide on
 //     random values of every digit count, against the digits from divisions.
 // Prints one line per check and a final "decimal_text_double_fast_bounds: N checks, 0 failed".
@@ -45,6 +46,7 @@ uint64_t Random() {
   return state * 0x2545F4914F6CDD1Du;
 }
 
+#ifdef DECIMAL_TEXT_DOUBLE_LIMB_PATHS
 // The bit lengths of 5^n for n up to kFiveMax, from 5^n in 32-bit limbs.
 constexpr uint32_t kFiveMax = Binary64::kPlacesMax + kSkipStepDigits;
 uint32_t five_bits[kFiveMax + 1];
@@ -104,6 +106,8 @@ bool LeadingZerosHold() {
   return true;
 }
 
+#endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
+
 // a * b from 16-bit pieces, each product of two below 2^32, summed column by column.
 Product MultiplyByPieces(uint64_t a, uint64_t b) {
   uint64_t columns[8] = {};
@@ -133,7 +137,7 @@ const uint64_t kEdges[] = {0,
                            0xFFFFFFFFFFFFFFFFu,
                            kTen19 - 1,
                            kTen19,
-                           kTen19Reciprocal};
+                           kTen16Reciprocal.scale};
 
 bool HalvesMultiplyRight() {
   for (uint32_t n = 0; n < 2000000; ++n) {
@@ -151,6 +155,7 @@ bool HalvesMultiplyRight() {
   return true;
 }
 
+#ifdef DECIMAL_TEXT_DOUBLE_LIMB_PATHS
 bool DivisionRight() {
   for (uint32_t n = 0; n < 2000000; ++n) {
     uint64_t high = n < 196 ? kEdges[n / 14] % kTen19 : Random() % kTen19;
@@ -169,6 +174,8 @@ bool DivisionRight() {
   }
   return true;
 }
+
+#endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
 
 // Whether WriteWide(value, count) writes value's count lowest digits, taken by divisions.
 bool WritesDigits(uint64_t value, uint32_t count) {
@@ -212,17 +219,23 @@ bool DigitWritersRight() {
 // The paths themselves are the unit tables' and the random checks' (the header defines them with
 // internal linkage: named here, they are used).
 using Path = char* (*)(uint64_t, char*, uint32_t, uint32_t, uint32_t) noexcept;
-const Path kPaths[] = {ShortText, LongText, WordText, WideText, GeneralText};
+const Path kPaths[] = {ShortText, WordText, GeneralText,
+#ifdef DECIMAL_TEXT_DOUBLE_LIMB_PATHS
+                       LongText, WideText
+#endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
+};
 
 }  // namespace
 
 int main() {
   static_cast<void>(kPaths);
+#ifdef DECIMAL_TEXT_DOUBLE_LIMB_PATHS
   CountFiveBits();
   Report("the long path's limbs, at every number of places, digit and step", LongLimbsSuffice());
   Report("a tiny double's leading zeros, at every number of places", LeadingZerosHold());
-  Report("the product of four 32-bit products", HalvesMultiplyRight());
   Report("the division of two words by 10^19", DivisionRight());
+#endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
+  Report("the product of four 32-bit products", HalvesMultiplyRight());
   Report("DigitCountWide and WriteWide", DigitWritersRight());
   printf("decimal_text_double_fast_bounds: %u checks, %u failed\n", static_cast<unsigned>(checks),
          static_cast<unsigned>(failed));
