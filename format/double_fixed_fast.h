@@ -210,10 +210,10 @@ DECIMAL_TEXT_FIXED_INLINE char* WriteFew(uint32_t value, uint32_t count, char* p
 }
 
 // Writes the `count` (at most 20) lowest decimal digits of value, below 10^count, at p, leading
-// zeros included; returns the address after them: in pieces of eight from the end, split off by
-// the reciprocals of 10^16 and 10^8, and what is left before them.
+// zeros included; returns the address after them: the last eight as a piece of their own past
+// eight, split off by the reciprocal of 10^8, and past 16 the digits above 10^16 before them, by
+// the reciprocal of 10^16; each writer once in the code.
 DECIMAL_TEXT_FIXED_INLINE char* WriteWide(uint64_t value, uint32_t count, char* p) noexcept {
-  if (count <= 8) return WriteFew(static_cast<uint32_t>(value), count, p);
   if (count > 16) {  // the digits above 10^16 first: below 2^64 / 10^16 < 10^4
     // In lanes, never a loop: where the compiler knows the value below 10^16 (an integer part
     // below 2^53), such a loop stores zeros, which it would make a call of memset.
@@ -224,9 +224,23 @@ DECIMAL_TEXT_FIXED_INLINE char* WriteWide(uint64_t value, uint32_t count, char* 
     value -= top * kTen16;
     count = 16;
   }
-  const uint64_t high = Quotient(value, kTen8Reciprocal);  // below 10^(count - 8) <= 10^8
-  p = WriteFew(static_cast<uint32_t>(high), count - 8, p);
-  return WriteEight(static_cast<uint32_t>(value - high * kTen8), p);
+  const bool tail = count > 8;
+  uint32_t last = 0;
+  if (tail) {
+    const uint64_t high = Quotient(value, kTen8Reciprocal);  // below 10^(count - 8) <= 10^8
+    last = static_cast<uint32_t>(value - high * kTen8);
+    value = high;
+    count -= 8;
+  }
+  p = WriteFew(static_cast<uint32_t>(value), count, p);
+  return tail ? WriteEight(last, p) : p;
+}
+
+// WriteWide as a routine of its own, for the paths that write many pieces (the long expansions,
+// the integers from 2^64 up) or one (the integers below 2^64): a call costs little beside their
+// arithmetic, where a copy in each place would double the fast method's code.
+DECIMAL_TEXT_FIXED_APART char* WritePiece(uint64_t value, uint32_t count, char* p) noexcept {
+  return WriteWide(value, count, p);
 }
 
 // What lies below the last digit kept, when it is a 64-bit word of a unit of 2^64 and whether
@@ -385,7 +399,7 @@ DECIMAL_TEXT_FIXED_APART char* WordText(uint64_t bits, char* dest, uint32_t capa
   const uint32_t length = DigitCountWide(value);
   char* const p = StartInteger(negative, length, dest, capacity, decimals);
   if (p == nullptr) return nullptr;
-  return EndInteger(WriteWide(value, length, p), decimals);
+  return EndInteger(WritePiece(value, length, p), decimals);
 }
 
 #ifdef __SIZEOF_INT128__
@@ -504,7 +518,7 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capa
     return Fail(dest, capacity);
   char* p = dest;
   if (negative) *p++ = '-';
-  p = WriteWide(integer, integer_length, p);
+  p = WritePiece(integer, integer_length, p);
   *p++ = '.';
   Fraction fraction;
   fraction.limbs[0] = below_one ? significand : significand & ((uint64_t{1} << places) - 1);
@@ -523,7 +537,7 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capa
     if (count > fraction.places) count = fraction.places;
     const uint64_t digits = fraction.NextDigits(count);
     odd = (digits & 1) != 0;
-    p = WriteWide(digits, count, p);
+    p = WritePiece(digits, count, p);
     left -= count;
   }
   p = Zeros(p, left);  // past the exact expansion
@@ -633,8 +647,8 @@ DECIMAL_TEXT_FIXED_APART char* WideText(uint64_t bits, char* dest, uint32_t capa
   const uint32_t length = leading_length + kLongStepDigits * (kWideLimbs - piece);
   char* p = StartInteger(negative, length, dest, capacity, decimals);
   if (p == nullptr) return nullptr;
-  p = WriteWide(leading, leading_length, p);
-  for (uint32_t i = piece; i < kWideLimbs; ++i) p = WriteWide(limbs[i], kLongStepDigits, p);
+  p = WritePiece(leading, leading_length, p);
+  for (uint32_t i = piece; i < kWideLimbs; ++i) p = WritePiece(limbs[i], kLongStepDigits, p);
   return EndInteger(p, decimals);
 }
 
