@@ -5,7 +5,7 @@
 //     the integer part and the rounding come from one product of 64 by 64 bits, the fraction's
 //     bits times 10^decimals;
 //   - LongText: the same values at more decimals: the fraction as 64-bit limbs over a moving
-//     binary point, 19 digits a multiplication by 5^19, after the zeros a tiny value certainly
+//     binary point, 16 digits a multiplication by 5^16, after the zeros a tiny value certainly
 //     begins with, 27 a multiplication by 5^27;
 //   - WordText: the integers from 2^52 up to 2^64, written as they are;
 //   - WideText: the integers from 2^64 up, in base 10^19 by divisions of two limbs by one with a
@@ -414,25 +414,28 @@ DECIMAL_TEXT_FIXED_APART char* WordText(uint64_t bits, char* dest, uint32_t capa
 // and moving the point count places down; the digits carried past one are then the bits above the
 // point. After k digits of a fraction of significand f < 2^53 and p places, the limbs hold
 // f * 5^k modulo 2^(p - k), below both 2^53 * 5^k and 2^(p - k), and a step multiplies them by
-// 5^19 at most (27 over the zeros a tiny value certainly begins with): the smaller bound meets
-// the larger near k = (p - 53) * log10(2), below 2^812 (at p = 1074). So 13 limbs hold every
-// product (decimal_text_fixed_bounds checks it for every p, k and step).
-constexpr uint32_t kLongStepDigits = 19;  // 10^19 < 2^64: a step's digits within a word
+// 5^16 at most (27 over the zeros a tiny value certainly begins with): the smaller bound meets
+// the larger near k = (p - 53) * log10(2), below 2^804 (at p = 1074). So 13 limbs hold every
+// product (decimal_text_double_fast_bounds checks it for every p, k and step). The steps take 16
+// digits: two pieces of eight to write, where 19 (10^19 < 2^64) would take a third writer for
+// three more; writing the digits is most of a long expansion's time.
+constexpr uint32_t kLongStepDigits = 16;
+constexpr uint32_t kTablePowerMax = kWidePowers - 1;  // 10^19, the largest power in the table
 constexpr uint32_t kSkipStepDigits = 27;  // 5^27 < 2^63: a step over zeros within a limb
 constexpr uint32_t kSkipFactorBits = 63;
 constexpr uint32_t kLongLimbs = 13;
 // 5^count for count up to 27: 10^count / 2^count from the table, above 19 as two of them.
 constexpr uint64_t FivePower(uint32_t count) noexcept {
-  if (count <= kLongStepDigits) return kWidePowersOfTen[count] >> count;
-  return (kWidePowersOfTen[kLongStepDigits] >> kLongStepDigits) *
-         (kWidePowersOfTen[count - kLongStepDigits] >> (count - kLongStepDigits));
+  if (count <= kTablePowerMax) return kWidePowersOfTen[count] >> count;
+  return (kWidePowersOfTen[kTablePowerMax] >> kTablePowerMax) *
+         (kWidePowersOfTen[count - kTablePowerMax] >> (count - kTablePowerMax));
 }
 constexpr bool FivePowersHold() noexcept {
   uint64_t power = 1;
   for (uint32_t count = 0; count <= kSkipStepDigits; ++count, power *= 5)
     if (FivePower(count) != power) return false;
   return (FivePower(kSkipStepDigits) >> kSkipFactorBits) == 0 &&
-         kSkipStepDigits - kLongStepDigits <= kLongStepDigits;
+         kSkipStepDigits - kTablePowerMax <= kTablePowerMax && kLongStepDigits <= kTablePowerMax;
 }
 static_assert(FivePowersHold(), "5^count up to 5^27, below 2^63");
 // What never comes at more than 19 decimals, so that the text's length is known before its first
@@ -504,7 +507,7 @@ struct Fraction {
 };
 
 // The text of a value below 2^53 at more than 19 decimals: the integer part as it is, the
-// fraction's digits 19 at a time, after the zeros that a tiny value certainly begins with, which
+// fraction's digits 16 at a time, after the zeros that a tiny value certainly begins with, which
 // are written as such, the limbs only multiplied past them, 27 places a step. The limbs never grow
 // wider than the value they hold: a tiny fraction takes one limb until its digits come.
 DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capacity,
@@ -592,6 +595,7 @@ inline uint64_t DivideByTen19(uint64_t& high, uint64_t low) noexcept {
 // before as they come: as many chains of dependent products side by side, where each would wait
 // on the one before; the pieces are stored after the pass, the last division's the highest.
 constexpr uint32_t kWideLimbs = 17;
+constexpr uint32_t kPieceDigits = 19;  // a piece of base 10^19
 constexpr uint32_t kWidePasses = 2;
 constexpr uint32_t kWideExponentBits = Binary64::kExponentMax - Binary64::kBias;  // 2^1024
 constexpr bool WidePiecesFit() noexcept {
@@ -605,7 +609,7 @@ constexpr bool WidePiecesFit() noexcept {
   // A pass starts on a number of 10^19 or more, which the value, below 10^309, is after at most
   // (308 / 19 - 1) / kWidePasses passes: the pieces of every pass, and the quotient as the last
   // one, fill no more than the array.
-  constexpr uint32_t kPiecesAbove = (IntegerDigitsMax<Binary64>() - 1) / kLongStepDigits;  // 16
+  constexpr uint32_t kPiecesAbove = (IntegerDigitsMax<Binary64>() - 1) / kPieceDigits;  // 16
   constexpr uint32_t kPasses = 1 + (kPiecesAbove - 1) / kWidePasses;
   return (kTen19 >> 63) != 0 && kWideLimbs * kWordBits > kWideExponentBits &&
          kPasses * kWidePasses + 1 <= kWideLimbs;
@@ -644,11 +648,11 @@ DECIMAL_TEXT_FIXED_APART char* WideText(uint64_t bits, char* dest, uint32_t capa
   while (limbs[piece] == 0) ++piece;
   const uint64_t leading = limbs[piece++];
   const uint32_t leading_length = DigitCountWide(leading);
-  const uint32_t length = leading_length + kLongStepDigits * (kWideLimbs - piece);
+  const uint32_t length = leading_length + kPieceDigits * (kWideLimbs - piece);
   char* p = StartInteger(negative, length, dest, capacity, decimals);
   if (p == nullptr) return nullptr;
   p = WritePiece(leading, leading_length, p);
-  for (uint32_t i = piece; i < kWideLimbs; ++i) p = WritePiece(limbs[i], kLongStepDigits, p);
+  for (uint32_t i = piece; i < kWideLimbs; ++i) p = WritePiece(limbs[i], kPieceDigits, p);
   return EndInteger(p, decimals);
 }
 
