@@ -6,7 +6,7 @@
 //     bits times 10^decimals;
 //   - LongText: the same values at more decimals: the fraction as 64-bit limbs over a moving
 //     binary point, 16 digits a multiplication by 5^16, after the zeros a tiny value certainly
-//     begins with, 27 a multiplication by 5^27;
+//     begins with, skipped in one product by a power of 5^27 from a table of 528 bytes;
 //   - WordText: the integers from 2^52 up to 2^64, written as they are;
 //   - WideText: the integers from 2^64 up, in base 10^19 by divisions of two limbs by one with a
 //     reciprocal, one product each, where a 128-bit division would call a helper routine;
@@ -414,14 +414,15 @@ DECIMAL_TEXT_FIXED_APART char* WordText(uint64_t bits, char* dest, uint32_t capa
 // and moving the point count places down; the digits carried past one are then the bits above the
 // point. After k digits of a fraction of significand f < 2^53 and p places, the limbs hold
 // f * 5^k modulo 2^(p - k), below both 2^53 * 5^k and 2^(p - k), and a step multiplies them by
-// 5^16 at most (27 over the zeros a tiny value certainly begins with): the smaller bound meets
-// the larger near k = (p - 53) * log10(2), below 2^804 (at p = 1074). So 13 limbs hold every
-// product (decimal_text_double_fast_bounds checks it for every p, k and step). The steps take 16
+// 5^16 at most (the zeros a tiny value certainly begins with, at most (p - 53) * log10(2), are
+// skipped at once, to f * 5^z): the smaller bound meets the larger near k = (p - 53) * log10(2),
+// below 2^804 (at p = 1074). So 13 limbs hold every product (decimal_text_double_fast_bounds
+// checks it for every p, k and step). The steps take 16
 // digits: two pieces of eight to write, where 19 (10^19 < 2^64) would take a third writer for
 // three more; writing the digits is most of a long expansion's time.
 constexpr uint32_t kLongStepDigits = 16;
 constexpr uint32_t kTablePowerMax = kWidePowers - 1;  // 10^19, the largest power in the table
-constexpr uint32_t kSkipStepDigits = 27;  // 5^27 < 2^63: a step over zeros within a limb
+constexpr uint32_t kSkipStepDigits = 27;  // 5^27 < 2^63: the skipping table's steps
 constexpr uint32_t kSkipFactorBits = 63;
 constexpr uint32_t kLongLimbs = 13;
 // 5^count for count up to 27: 10^count / 2^count from the table, above 19 as two of them.
@@ -445,6 +446,42 @@ static_assert(FivePowersHold(), "5^count up to 5^27, below 2^63");
 static_assert(kWidePowersOfTen[16] > uint64_t{1} << kSignificandWidth,
               "10^-16 < 2^-53: no carry out of the fraction past 16 decimals");
 
+// The powers 5^(27 * k) for k from 1 to 11, 5^297 at most (a tiny value's certain zeros are at
+// most 307), each in its k limbs (5^27 < 2^63: every power fits), one after another: 66 limbs,
+// 528 bytes, computed by the compiler. Skipping z zeros is then one product of the significand
+// (times 5^(z mod 27)) by one of them, where 27 a step took a product of every limb so far.
+constexpr uint32_t kSkipPowers = 11;
+constexpr uint32_t kSkipPowerLimbs = kSkipPowers * (kSkipPowers + 1) / 2;
+struct SkipPowers {
+  uint64_t limbs[kSkipPowerLimbs];
+};
+constexpr SkipPowers MakeSkipPowers() noexcept {
+  SkipPowers powers{};
+  uint64_t power[kSkipPowers] = {1};
+  uint32_t used = 1, at = 0;
+  for (uint32_t k = 1; k <= kSkipPowers; ++k) {
+    uint64_t carry = 0;
+    for (uint32_t i = 0; i < used; ++i) {
+      const Product product = Multiply(power[i], FivePower(kSkipStepDigits));
+      power[i] = product.low + carry;
+      carry = product.high + (power[i] < carry ? 1u : 0u);
+    }
+    if (carry != 0) power[used++] = carry;
+    for (uint32_t i = 0; i < k; ++i) powers.limbs[at++] = i < used ? power[i] : 0;
+  }
+  return powers;
+}
+constexpr SkipPowers kSkipPowerTable = MakeSkipPowers();
+constexpr bool SkipPowersFit() noexcept {
+  // 5^(27 * k) below 2^(64 * k): its limb k - 1 the highest not zero; and the largest skip.
+  for (uint32_t k = 1, at = 0; k <= kSkipPowers; at += k, ++k)
+    if (kSkipPowerTable.limbs[at + k - 1] == 0) return false;
+  const uint32_t skip_max = Log10Of2Times(Binary64::kPlacesMax - kSignificandWidth);
+  return skip_max / kSkipStepDigits <= kSkipPowers && kSkipPowers + 2 <= kLongLimbs;
+}
+static_assert(SkipPowersFit(), "each power in its limbs, every skip within the table, and its "
+              "product within the limbs");
+
 // A fraction below one as limbs / 2^places, which the long path takes its digits from.
 struct Fraction {
   uint64_t limbs[kLongLimbs];  // least significant first; limbs above top unset
@@ -465,13 +502,40 @@ struct Fraction {
   }
 
   // Multiplies the fraction by 10^count, count at most places and where that carries nothing past
-  // one: count zero digits, 27 a step.
+  // one: count zero digits, from the one limb of the significand: by 5^(count mod 27), then by
+  // 5^(27 * (count / 27)) from the table.
   void SkipZeros(uint32_t count) noexcept {
-    for (uint32_t step; count != 0; count -= step) {
-      step = count < kSkipStepDigits ? count : kSkipStepDigits;
-      Multiply(FivePower(step));
-      places -= step;
+    Multiply(FivePower(count % kSkipStepDigits));  // two limbs at most
+    const uint32_t k = count / kSkipStepDigits;
+    if (k != 0) {
+      // The power's k limbs times the low limb, then times the high one added a limb up: each
+      // sum below 2^128, with a carry of one word.
+      const uint64_t low = limbs[0], high = top != 0 ? limbs[1] : 0;
+      const uint64_t* const power = kSkipPowerTable.limbs + k * (k - 1) / 2;
+      uint64_t carry = 0;
+      for (uint32_t i = 0; i < k; ++i) {
+        const Product product = double_fast::Multiply(power[i], low);
+        limbs[i] = product.low + carry;
+        carry = product.high + (limbs[i] < carry ? 1u : 0u);
+      }
+      limbs[k] = carry;
+      top = k;
+      if (high != 0) {
+        carry = 0;
+        for (uint32_t i = 0; i < k; ++i) {
+          const Product product = double_fast::Multiply(power[i], high);
+          uint64_t sum = limbs[i + 1] + product.low;
+          uint64_t next = product.high + (sum < product.low ? 1u : 0u);
+          sum += carry;
+          next += sum < carry ? 1u : 0u;
+          limbs[i + 1] = sum;
+          carry = next;
+        }
+        limbs[++top] = carry;
+      }
+      while (top > 0 && limbs[top] == 0) --top;
     }
+    places -= count;
   }
 
   // Multiplies the fraction by 10^count, count at most 19 and places: the count digits carried
@@ -508,8 +572,8 @@ struct Fraction {
 
 // The text of a value below 2^53 at more than 19 decimals: the integer part as it is, the
 // fraction's digits 16 at a time, after the zeros that a tiny value certainly begins with, which
-// are written as such, the limbs only multiplied past them, 27 places a step. The limbs never grow
-// wider than the value they hold: a tiny fraction takes one limb until its digits come.
+// are written as such, the limbs only multiplied past them, in one product by a power from the
+// table. The limbs never grow wider than the value they hold.
 DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capacity,
                                         uint32_t decimals, uint32_t rounding) noexcept {
   const auto [negative, significand, exponent] = Decode<Binary64>(bits);
@@ -528,7 +592,7 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capa
   fraction.top = 0;
   fraction.places = places;
   // Below 2^(53 - places) the first floor((places - 53) * log10(2)) digits are zeros, at least
-  // Log10Of2Times(places - 53) (decimal_text_fixed_bounds checks it for every places).
+  // Log10Of2Times(places - 53) (decimal_text_double_fast_bounds checks it for every places).
   uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
   if (zeros > decimals) zeros = decimals;
   fraction.SkipZeros(zeros);

@@ -3,9 +3,9 @@
 // rely on that no static_assert can check cheaply, checked with the library's own internal code
 // as the target's compiler builds it:
 //   - the long path's limbs: for every number of places p a fraction below one has (53 to 1074),
-//     every count k of digits taken and the largest step that can follow, the product stays
-//     within kLongLimbs limbs: below both 2^53 * 5^(k + c) and 2^(p - k) * 5^c (5^n's bit length
-//     counted exactly);
+//     the significand times 5^z for the z zeros skipped at once, and after every count k of digits
+//     taken the product of the step that can follow, below both 2^53 * 5^(k + c) and
+//     2^(p - k) * 5^c, stay within kLongLimbs limbs (5^n's bit length counted exactly);
 //   - the zeros a tiny double certainly begins with: 10^Log10Of2Times(p - 53) at most 2^(p - 53),
 //     for every p;
 //   - the product of four 32-bit products (what 32-bit processors run) against the compiler's
@@ -71,19 +71,22 @@ bool LongLimbsSuffice() {
   const uint32_t width = Binary64::kSignificandBits + 1;
   const uint32_t room = kLongLimbs * kWordBits;
   for (uint32_t places = width; places <= Binary64::kPlacesMax; ++places) {
-    const uint32_t certain = Log10Of2Times(places - width);  // zeros skipped at most
+    // The zeros skipped at once: the significand times 5^zeros, up to the certain zeros.
+    const uint32_t certain = Log10Of2Times(places - width);
+    if (width + five_bits[certain] > room) {
+      printf("%u places, %u zeros skipped: %u bits\n", static_cast<unsigned>(places),
+             static_cast<unsigned>(certain), static_cast<unsigned>(width + five_bits[certain]));
+      return false;
+    }
+    // Then steps of 16 digits at most, after any count k of digits taken.
     for (uint32_t k = 0; k < places; ++k) {
-      // A step of 19 digits anywhere, or over zeros one of up to 27 before the certain zeros end.
-      uint32_t most = kLongStepDigits;
-      if (k < certain && certain - k > most) most = certain - k < kSkipStepDigits ? certain - k
-                                                                                  : kSkipStepDigits;
-      if (most > places - k) most = places - k;
-      const uint32_t by_value = width + five_bits[k + most];
-      const uint32_t by_places = places - k + five_bits[most];
+      const uint32_t step = kLongStepDigits < places - k ? kLongStepDigits : places - k;
+      const uint32_t by_value = width + five_bits[k + step];
+      const uint32_t by_places = places - k + five_bits[step];
       const uint32_t bits = by_value < by_places ? by_value : by_places;
       if (bits > room) {
         printf("%u places, %u digits taken, a step of %u: %u bits\n", static_cast<unsigned>(places),
-               static_cast<unsigned>(k), static_cast<unsigned>(most), static_cast<unsigned>(bits));
+               static_cast<unsigned>(k), static_cast<unsigned>(step), static_cast<unsigned>(bits));
         return false;
       }
     }
