@@ -680,36 +680,205 @@ constexpr bool WidePiecesFit() noexcept {
 }
 static_assert(WidePiecesFit(), "the quotient below the pieces, and every piece in the array");
 
+// One limb of a pass: divided by 10^19 kWidePasses times, each division taking the quotient of
+// the one before, each with its own remainder; returns the last quotient.
+DECIMAL_TEXT_FIXED_INLINE uint64_t DivideLimb(uint64_t limb,
+                                              uint64_t (&remainders)[kWidePasses]) noexcept {
+  DECIMAL_TEXT_FIXED_UNROLL
+  for (uint64_t& remainder : remainders) limb = DivideByTen19(remainder, limb);
+  return limb;
+}
+
+// The leading piece's index: the quotient's, stored below the pieces when it is not zero, or that
+// of the highest piece that is not zero (the number was at least 10^19: there is one).
+inline uint32_t LeadingPiece(uint64_t* limbs, uint32_t piece) noexcept {
+  if (limbs[0] != 0) limbs[--piece] = limbs[0];
+  while (limbs[piece] == 0) ++piece;
+  return piece;
+}
+
+// Divides the number in limbs[0..top] (limbs below `set` zeros, not stored: a loop that stored
+// them, compilers would make a call of memset) by 10^19 again and again, and stores the
+// remainders, the pieces, from limbs[kWideLimbs - 1] down, until the quotient is below 10^19,
+// the leading piece; returns the leading piece's index.
+inline uint32_t DivideIntoPieces(uint64_t* limbs, uint32_t set, uint32_t top) noexcept {
+  uint32_t piece = kWideLimbs;
+  for (;; set = 0) {
+    uint64_t remainders[kWidePasses] = {};
+    for (uint32_t i = top + 1; i-- > 0;) limbs[i] = DivideLimb(i >= set ? limbs[i] : 0, remainders);
+    while (top > 0 && limbs[top] == 0) --top;
+    for (const uint64_t remainder : remainders) limbs[--piece] = remainder;  // above the quotient
+    if (top == 0 && limbs[0] < kTen19) break;
+  }
+  return LeadingPiece(limbs, piece);
+}
+
+// From 2^505 up (above 10^152) the value X is first split, X = high * 10^152 + low, and the two
+// parts go into pieces each, high's limbs and pieces in limbs[0..8], low's in limbs[9..16]:
+// each conversion then takes about a quarter of the whole one's divisions (their count grows with
+// the square of the limbs). high comes from X times the reciprocal R = floor(2^1088 / 10^152) + 1,
+// X * R / 2^1088, which exceeds X / 10^152 by less than X / 2^1088 < 1: it is high or high + 1,
+// and low = X - high * 10^152, in nine limbs, says which (below 0: one too many). X is the
+// significand's two limbs times 2^(64 * m): its product with R takes 2 * 10 products, and only
+// the nine lowest limbs of high * 10^152 count.
+constexpr uint32_t kSplitPieces = 8;                          // 10^152 = (10^19)^8
+constexpr uint32_t kSplitPowerLimbs = 8;                      // 10^152 < 2^505
+constexpr uint32_t kSplitReciprocalLimbs = 10;                // R < 2^584
+constexpr uint32_t kSplitPoint = kSplitReciprocalLimbs + 7;   // 2^1088: 17 limbs
+constexpr uint32_t kSplitHighLimbs = kWideLimbs - kSplitPowerLimbs;  // 9: high < 2^520
+constexpr uint32_t kSplitShift = 505 - Binary64::kSignificandBits;   // X >= 2^505 from here
+struct SplitTables {
+  uint64_t power[kSplitPowerLimbs];            // 10^152
+  uint64_t reciprocal[kSplitReciprocalLimbs];  // floor(2^1088 / 10^152) + 1
+};
+constexpr SplitTables MakeSplitTables() noexcept {
+  SplitTables tables{};
+  uint64_t* const power = tables.power;
+  power[0] = 1;
+  for (uint32_t k = 0; k < kSplitPieces; ++k) {
+    uint64_t carry = 0;
+    for (uint32_t i = 0; i < kSplitPowerLimbs; ++i) {
+      const Product product = Multiply(power[i], kTen19);
+      power[i] = product.low + carry;
+      carry = product.high + (power[i] < carry ? 1u : 0u);
+    }
+  }
+  // 2^1088 / 10^152 bit by bit, from the top: the remainder stays below 10^152 < 2^505.
+  uint64_t remainder[kSplitPowerLimbs] = {};
+  for (uint32_t bit = kSplitPoint * kWordBits + 1; bit-- > 0;) {
+    uint64_t carry = bit == kSplitPoint * kWordBits ? 1u : 0u;  // 2^1088's one bit
+    for (uint32_t i = 0; i < kSplitPowerLimbs; ++i) {
+      const uint64_t next = remainder[i] >> 63;
+      remainder[i] = (remainder[i] << 1) | carry;
+      carry = next;
+    }
+    bool at_least = true;  // remainder >= 10^152
+    for (uint32_t i = kSplitPowerLimbs; i-- > 0;) {
+      if (remainder[i] != power[i]) {
+        at_least = remainder[i] > power[i];
+        break;
+      }
+    }
+    if (at_least) {
+      uint64_t borrow = 0;
+      for (uint32_t i = 0; i < kSplitPowerLimbs; ++i) {
+        const uint64_t difference = remainder[i] - power[i] - borrow;
+        borrow = remainder[i] < power[i] || (remainder[i] == power[i] && borrow != 0) ? 1u : 0u;
+        remainder[i] = difference;
+      }
+      if (bit / kWordBits < kSplitReciprocalLimbs)
+        tables.reciprocal[bit / kWordBits] |= uint64_t{1} << (bit % kWordBits);
+    }
+  }
+  for (uint64_t& limb : tables.reciprocal)  // plus one (2^1088 is no multiple of 10^152)
+    if (++limb != 0) break;
+  return tables;
+}
+constexpr SplitTables kSplitTables = MakeSplitTables();
+static_assert((kSplitTables.power[kSplitPowerLimbs - 1] >> (505 - 7 * kWordBits - 1)) == 1 &&
+                  (kSplitTables.reciprocal[kSplitReciprocalLimbs - 1] >> (583 - 9 * kWordBits)) ==
+                      1,
+              "10^152 of 505 bits, its reciprocal of 584");
+static_assert(kWideExponentBits < kSplitPoint * kWordBits && kSplitHighLimbs * kWordBits >= 520 &&
+                  kSplitShift / kWordBits + kSplitReciprocalLimbs + 2 >= kSplitPoint,
+              "X below 2^1088; high within its limbs; the product reaches the point");
+
+// Splits X = (low + high * 2^64) * 2^(64 * at) (at from 7) into limbs[0..8], the quotient by
+// 10^152, and limbs[9..16], the remainder; returns the quotient's top limb.
+inline uint32_t SplitAtTen152(uint64_t* limbs, uint64_t low, uint64_t high, uint32_t at) noexcept {
+  // The quotient's limbs: those of (low + high * 2^64) * R from kSplitPoint - at up.
+  const uint64_t* const reciprocal = kSplitTables.reciprocal;
+  const uint32_t from = kSplitPoint - at;
+  WideProduct carry = 0;
+  for (uint32_t i = 0; i < kSplitReciprocalLimbs + 2; ++i) {
+    WideProduct column = carry;
+    uint64_t column_top = 0;
+    if (i < kSplitReciprocalLimbs) {
+      const WideProduct product = WideProduct{low} * reciprocal[i];
+      column += product;
+      column_top += column < product ? 1u : 0u;
+    }
+    if (i >= 1 && i <= kSplitReciprocalLimbs) {
+      const WideProduct product = WideProduct{high} * reciprocal[i - 1];
+      column += product;
+      column_top += column < product ? 1u : 0u;
+    }
+    if (i >= from && i - from < kSplitHighLimbs) limbs[i - from] = static_cast<uint64_t>(column);
+    carry = (column >> kWordBits) | (WideProduct{column_top} << kWordBits);
+  }
+  for (uint32_t i = kSplitReciprocalLimbs + 2 - from; i < kSplitHighLimbs; ++i) limbs[i] = 0;
+  // The remainder, X - quotient * 10^152 in nine limbs, column by column.
+  const uint64_t* const power = kSplitTables.power;
+  carry = 0;
+  uint64_t borrow = 0, sign = 0;
+  for (uint32_t c = 0; c <= kSplitPowerLimbs; ++c) {
+    WideProduct column = carry;
+    uint64_t column_top = 0;
+    for (uint32_t j = 0; j <= c && j < kSplitPowerLimbs; ++j) {
+      const WideProduct product = WideProduct{limbs[c - j]} * power[j];
+      column += product;
+      column_top += column < product ? 1u : 0u;
+    }
+    carry = (column >> kWordBits) | (WideProduct{column_top} << kWordBits);
+    const uint64_t of_x = c == at ? low : c == at + 1 ? high : 0;
+    const uint64_t taken = static_cast<uint64_t>(column);
+    const uint64_t difference = of_x - taken - borrow;
+    borrow = of_x < taken || (of_x == taken && borrow != 0) ? 1u : 0u;
+    if (c < kSplitPowerLimbs) limbs[kSplitHighLimbs + c] = difference;
+    else sign = difference;
+  }
+  uint32_t top = kSplitHighLimbs - 1;
+  if (sign != 0) {  // one too many: the quotient down by one, the remainder up by 10^152
+    for (uint32_t i = 0; limbs[i]-- == 0; ++i) {
+    }
+    uint64_t carry_up = 0;
+    for (uint32_t i = 0; i < kSplitPowerLimbs; ++i) {
+      const uint64_t sum = limbs[kSplitHighLimbs + i] + power[i];
+      const uint64_t next = sum < power[i] ? 1u : 0u;
+      limbs[kSplitHighLimbs + i] = sum + carry_up;
+      carry_up = next + (limbs[kSplitHighLimbs + i] < carry_up ? 1u : 0u);
+    }
+  }
+  while (top > 0 && limbs[top] == 0) --top;
+  return top;
+}
+
 // The text of an integer from 2^64 up: significand * 2^(exponent - 1075), in base 10^19.
 DECIMAL_TEXT_FIXED_APART char* WideText(uint64_t bits, char* dest, uint32_t capacity,
                                         uint32_t decimals, uint32_t /*rounding*/) noexcept {
   const auto [negative, significand, exponent] = Decode<Binary64>(bits);
   const uint32_t shift = exponent - Binary64::kIntegerExponent;  // 12 to 971
-  // The value's limbs from `set` to top; those below are zeros, not stored (a loop that stores
-  // them, compilers make a call of memset), until the first pass writes its quotient there.
-  uint64_t limbs[kWideLimbs];
-  uint32_t set = shift / kWordBits, top = set;
   const uint32_t bit = shift % kWordBits;
-  limbs[top] = significand << bit;
-  if (bit != 0 && (significand >> (kWordBits - bit)) != 0)
-    limbs[++top] = significand >> (kWordBits - bit);
-  uint32_t piece = kWideLimbs;  // the highest piece so far
-  for (;; set = 0) {
-    uint64_t remainders[kWidePasses] = {};
-    for (uint32_t i = top + 1; i-- > 0;) {
-      uint64_t quotient = i >= set ? limbs[i] : 0;
-      DECIMAL_TEXT_FIXED_UNROLL
-      for (uint64_t& remainder : remainders) quotient = DivideByTen19(remainder, quotient);
-      limbs[i] = quotient;
+  const uint64_t low = significand << bit;
+  const uint64_t high = bit != 0 ? significand >> (kWordBits - bit) : 0;
+  uint64_t limbs[kWideLimbs];
+  uint32_t piece;
+  if (shift >= kSplitShift) {
+    uint32_t top = SplitAtTen152(limbs, low, high, shift / kWordBits);
+    // Both parts at once, twice kWidePasses chains of divisions side by side, four passes: the
+    // remainder's eight pieces, and the quotient's below its own quotient, which is then below
+    // 10^19 (the quotient is below 10^157).
+    uint64_t* const rest = limbs + kSplitHighLimbs;
+    uint32_t rest_top = kSplitPowerLimbs - 1;
+    uint32_t high_piece = kSplitHighLimbs, rest_piece = kSplitPowerLimbs;
+    for (uint32_t pass = 0; pass < kSplitPieces / kWidePasses; ++pass) {
+      uint64_t high_remainders[kWidePasses] = {}, rest_remainders[kWidePasses] = {};
+      for (uint32_t i = kSplitHighLimbs; i-- > 0;) {
+        if (i <= top) limbs[i] = DivideLimb(limbs[i], high_remainders);
+        if (i <= rest_top) rest[i] = DivideLimb(rest[i], rest_remainders);
+      }
+      while (top > 0 && limbs[top] == 0) --top;
+      while (rest_top > 0 && rest[rest_top] == 0) --rest_top;
+      for (const uint64_t remainder : high_remainders) limbs[--high_piece] = remainder;
+      for (const uint64_t remainder : rest_remainders) rest[--rest_piece] = remainder;
     }
-    while (top > 0 && limbs[top] == 0) --top;
-    for (const uint64_t remainder : remainders) limbs[--piece] = remainder;  // above the quotient
-    if (top == 0 && limbs[0] < kTen19) break;
+    piece = LeadingPiece(limbs, high_piece);
+  } else {
+    const uint32_t set = shift / kWordBits;
+    limbs[set] = low;
+    limbs[set + 1] = high;
+    piece = DivideIntoPieces(limbs, set, high != 0 ? set + 1 : set);
   }
-  // The leading piece: the quotient, or when it is zero the highest piece that is not (the value
-  // is at least 2^64 > 10^19: there is one).
-  if (limbs[0] != 0) limbs[--piece] = limbs[0];
-  while (limbs[piece] == 0) ++piece;
   const uint64_t leading = limbs[piece++];
   const uint32_t leading_length = DigitCountWide(leading);
   const uint32_t length = leading_length + kPieceDigits * (kWideLimbs - piece);
