@@ -13,7 +13,10 @@
 //     random operands;
 //   - the division of two words by 10^19 (WideText's): quotient * 10^19 + remainder gives the
 //     dividend back, and the remainder is below 10^19, on edge and random dividends;
-//   (the long path and the division where they are compiled: with a 128-bit product)
+//   - the split at 10^152 of the integers from 2^505 up: the quotient and the remainder give X
+//     back, the remainder below 10^152, on random values of every limb offset and on one that
+//     takes the estimate's correction;
+//   (the long path, the division and the split where they are compiled: with a 128-bit product)
 //   - DigitCountWide and WriteWide at every power of ten below 2^64 and about it, and WriteWide on
 //     random values of every digit count, against the digits from divisions.
 // Prints one line per check and a final "decimal_text_double_fast_bounds: N checks, 0 failed".
@@ -178,6 +181,62 @@ bool DivisionRight() {
   return true;
 }
 
+// Whether SplitAtTen152 gives X = (low + high * 2^64) * 2^(64 * at) back as quotient * 10^152 +
+// remainder, the remainder below 10^152.
+bool SplitsExactly(uint64_t low, uint64_t high, uint32_t at) {
+  uint64_t limbs[kWideLimbs];
+  SplitAtTen152(limbs, low, high, at);
+  const uint64_t* const power = kSplitTables.power;
+  uint64_t back[kWideLimbs + 1] = {};  // quotient * 10^152 + remainder
+  for (uint32_t i = 0; i < kSplitPowerLimbs; ++i) back[i] = limbs[kSplitHighLimbs + i];
+  for (uint32_t i = 0; i < kSplitHighLimbs; ++i) {
+    uint64_t carry = 0;
+    for (uint32_t j = 0; j < kSplitPowerLimbs; ++j) {
+      const Product product = Multiply(limbs[i], power[j]);
+      uint64_t sum = back[i + j] + product.low;
+      uint64_t next = product.high + (sum < product.low ? 1u : 0u);
+      sum += carry;
+      next += sum < carry ? 1u : 0u;
+      back[i + j] = sum;
+      carry = next;
+    }
+    for (uint32_t k = i + kSplitPowerLimbs; carry != 0 && k <= kWideLimbs; ++k) {
+      back[k] += carry;
+      carry = back[k] < carry ? 1u : 0u;
+    }
+  }
+  for (uint32_t i = 0; i <= kWideLimbs; ++i) {
+    const uint64_t of_x = i == at ? low : i == at + 1 ? high : 0;
+    if (back[i] != of_x) return false;
+  }
+  for (uint32_t i = kSplitPowerLimbs; i-- > 0;) {  // the remainder below 10^152
+    const uint64_t limb = limbs[kSplitHighLimbs + i];
+    if (limb != power[i]) return limb < power[i];
+  }
+  return false;
+}
+
+bool SplitRight() {
+  // One that takes the correction (the estimate one too many), found by lattice reduction: no
+  // double's 53 bits are known to.
+  if (!SplitsExactly(0xC003DBD7EE95AB56u, 0x234FB60F4u, 14)) return false;
+  for (uint32_t n = 0; n < 400000; ++n) {
+    const uint32_t at = kSplitShift / kWordBits + n % 8;  // 7 to 14
+    uint64_t low = Random(), high = Random();
+    const uint32_t room = kWideExponentBits - kWordBits * (at + 1);  // X below 2^1024
+    high = room >= kWordBits ? high : high >> (kWordBits - room);
+    if (n % 5 == 0) low = 0;
+    if (n % 7 == 0) high &= 0x1FFFFFFFFFFFFFu;  // a double's
+    if (high == 0 && low < (uint64_t{1} << 52)) high = 1;  // from 2^505 up
+    if (!SplitsExactly(low, high, at)) {
+      printf("split of (%016llx, %016llx) * 2^(64 * %u)\n", static_cast<unsigned long long>(low),
+             static_cast<unsigned long long>(high), static_cast<unsigned>(at));
+      return false;
+    }
+  }
+  return true;
+}
+
 #endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
 
 // Whether WriteWide(value, count) writes value's count lowest digits, taken by divisions.
@@ -237,6 +296,7 @@ int main() {
   Report("the long path's limbs, at every number of places, digit and step", LongLimbsSuffice());
   Report("a tiny double's leading zeros, at every number of places", LeadingZerosHold());
   Report("the division of two words by 10^19", DivisionRight());
+  Report("the split at 10^152", SplitRight());
 #endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
   Report("the product of four 32-bit products", HalvesMultiplyRight());
   Report("DigitCountWide and WriteWide", DigitWritersRight());
