@@ -660,7 +660,13 @@ inline uint64_t DivideByTen19(uint64_t& high, uint64_t low) noexcept {
 // on the one before; the pieces are stored after the pass, the last division's the highest.
 constexpr uint32_t kWideLimbs = 17;
 constexpr uint32_t kPieceDigits = 19;  // a piece of base 10^19
+// Where the build optimises for size, one division a pass: the fewest values live, where two
+// (and both parts of a split side by side, four chains) took Clang's frame to 264 bytes at -Os.
+#ifdef __OPTIMIZE_SIZE__
+constexpr uint32_t kWidePasses = 1;
+#else
 constexpr uint32_t kWidePasses = 2;
+#endif  // __OPTIMIZE_SIZE__
 constexpr uint32_t kWideExponentBits = Binary64::kExponentMax - Binary64::kBias;  // 2^1024
 constexpr bool WidePiecesFit() noexcept {
   // After k divisions the quotient lies below 2^1024 / 10^(19 * k) < 2^(1024 - 63 * k) (10^19 >
@@ -790,7 +796,10 @@ inline uint32_t SplitAtTen152(uint64_t* limbs, uint64_t low, uint64_t high, uint
   const uint64_t* const reciprocal = kSplitTables.reciprocal;
   const uint32_t from = kSplitPoint - at;
   WideProduct carry = 0;
-  for (uint32_t i = 0; i < kSplitReciprocalLimbs + 2; ++i) {
+  // Up to the quotient's last limb, past the product's (12) for a small `at`: those are the carry,
+  // then zeros, stored as the product's are (a loop that stored zeros alone, compilers would make
+  // a call of memset).
+  for (uint32_t i = 0; i < from + kSplitHighLimbs; ++i) {
     WideProduct column = carry;
     uint64_t column_top = 0;
     if (i < kSplitReciprocalLimbs) {
@@ -803,10 +812,9 @@ inline uint32_t SplitAtTen152(uint64_t* limbs, uint64_t low, uint64_t high, uint
       column += product;
       column_top += column < product ? 1u : 0u;
     }
-    if (i >= from && i - from < kSplitHighLimbs) limbs[i - from] = static_cast<uint64_t>(column);
+    if (i >= from) limbs[i - from] = static_cast<uint64_t>(column);
     carry = (column >> kWordBits) | (WideProduct{column_top} << kWordBits);
   }
-  for (uint32_t i = kSplitReciprocalLimbs + 2 - from; i < kSplitHighLimbs; ++i) limbs[i] = 0;
   // The remainder, X - quotient * 10^152 in nine limbs, column by column.
   const uint64_t* const power = kSplitTables.power;
   carry = 0;
