@@ -556,7 +556,13 @@ struct Fraction {
   }
 
   // What lies below the last digit taken, the fraction, in parts of 2^63 (BelowOfWord): the 64
-  // bits below the point and whether any below them is not zero.
+  // bits below the point and whether any below them is not zero. It reads limbs up to top, which
+  // every step that raises top has written; GCC 12 for POWER at -O3 cannot see it and warns
+  // (zeroing the limbs first would be a call of memset at -Os on AArch64, POWER and RISC-V).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif  // __GNUC__ && !__clang__
   uint64_t Below() const noexcept {
     if (IsZero()) return 0;  // places may be 0 then, with no bit below the point
     if (places <= kWordBits) return BelowOfWord(limbs[0] << (kWordBits - places), false);
@@ -568,6 +574,9 @@ struct Fraction {
     for (uint32_t i = 0; i < at && i <= top; ++i) rest = rest || limbs[i] != 0;
     return BelowOfWord(word, rest);
   }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif  // __GNUC__ && !__clang__
 };
 
 // The text of a value below 2^53 at more than 19 decimals: the integer part as it is, the
