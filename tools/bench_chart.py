@@ -84,14 +84,18 @@ def main():
             text = f"{peer} {label}"
             out.append(f'<text x="{x + 16}" y="38">{escape(text)}</text>')
             x += 24 + 7 * len(text)
-    # The axis: a line per tick, those at 1 and 2 darker.
+    # The axis: a line per tick behind the bars, those at 1 and 2 (as fast as the peer, twice as
+    # fast) again in front of them.
     bottom = TOP + ROW * len(sets)
+    marks = []
     for tick in TICKS:
         if low <= tick <= high:
             tx = x_of(tick, low, high)
-            stroke = "#444" if tick in (1, 2) else "#ccc"
-            out.append(f'<line x1="{tx:.1f}" y1="{TOP - 4}" x2="{tx:.1f}" y2="{bottom}" '
-                       f'stroke="{stroke}"/>')
+            line = (f'<line x1="{tx:.1f}" y1="{TOP - 4}" x2="{tx:.1f}" y2="{bottom}" '
+                    f'stroke="{"#444" if tick in (1, 2) else "#ccc"}"/>')
+            out.append(line)
+            if tick in (1, 2):
+                marks.append(line)
             out.append(f'<text x="{tx:.1f}" y="{bottom + 16}" text-anchor="middle">{tick:g}x</text>')
     out.append(f'<text x="{LEFT + PLOT / 2}" y="{bottom + 34}" text-anchor="middle">'
                f'peer time / our time (logarithmic; above 1x ours is faster)</text>')
@@ -116,6 +120,7 @@ def main():
                            f'{ratio:.2f}x</title></rect>')
                 out.append(f'<text x="{end + 3:.1f}" y="{by + BAR - 1:.1f}" font-size="8">'
                            f'{ratio:.2f}</text>')
+    out += marks
     out.append("</svg>")
     with open(args.out, "w") as svg:
         svg.write("\n".join(out) + "\n")
