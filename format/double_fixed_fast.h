@@ -602,22 +602,12 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capa
   fraction.places = places;
   // Below 2^(53 - places) the first floor((places - 53) * log10(2)) digits are zeros, at least
   // Log10Of2Times(places - 53) (decimal_text_double_fast_bounds checks it for every places).
-  uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
-  if (zeros > decimals) zeros = decimals;
-  fraction.SkipZeros(zeros);
-  p = Zeros(p, zeros);
-  uint32_t left = decimals - zeros;
-  bool odd = false;
-  while (left != 0 && !fraction.IsZero()) {
-    uint32_t count = left < kLongStepDigits ? left : kLongStepDigits;
-    if (count > fraction.places) count = fraction.places;
-    const uint64_t digits = fraction.NextDigits(count);
-    odd = (digits & 1) != 0;
-    p = WritePiece(digits, count, p);
-    left -= count;
-  }
-  p = Zeros(p, left);  // past the exact expansion
-  *p = '\0';
+  const uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
+  bool odd;
+  p = WriteFractionDigits(fraction, decimals, zeros, kLongStepDigits, p, odd,
+                          [](uint64_t digits, uint32_t count, char* to) {
+                            return WritePiece(digits, count, to);
+                          });
   if (RoundsUp(rounding, negative, fraction.Below(), kWordHalfUnit, odd)) CarryInto(p);
   return p;
 }

@@ -245,6 +245,33 @@ inline char* Zeros(char* p, uint32_t count) noexcept {
   return StoreCharacters(kEightZeros, count, p);
 }
 
+// The digits after the point of a long expansion, from a fraction that takes them `step` at a
+// time (a Fraction of the fast methods: SkipZeros, NextDigits, IsZero, places), at p: `zeros`
+// it certainly begins with (at most decimals) written as such, the fraction only multiplied past
+// them; then its digits, step at a time and never more than its places, each piece written by
+// write(digits, count, p); past its exact expansion zeros, and the terminator, whose address it
+// returns. odd becomes the last digit's parity (even where no digit came).
+template <typename Fraction, typename Write>
+inline char* WriteFractionDigits(Fraction& fraction, uint32_t decimals, uint32_t zeros,
+                                 uint32_t step, char* p, bool& odd, Write write) noexcept {
+  if (zeros > decimals) zeros = decimals;
+  fraction.SkipZeros(zeros);
+  p = Zeros(p, zeros);
+  uint32_t left = decimals - zeros;
+  odd = false;
+  while (left != 0 && !fraction.IsZero()) {
+    uint32_t count = left < step ? left : step;
+    if (count > fraction.places) count = fraction.places;
+    const auto digits = fraction.NextDigits(count);
+    odd = (digits & 1) != 0;
+    p = write(digits, count, p);
+    left -= count;
+  }
+  p = Zeros(p, left);  // past the exact expansion
+  *p = '\0';
+  return p;
+}
+
 }  // namespace
 }  // namespace decimal_text
 

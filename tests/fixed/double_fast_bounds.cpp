@@ -23,6 +23,7 @@
 #include <stdint.h>
 #include <stdio.h>
 
+#include "bounds_report.h"
 #include "double_fixed_fast.h"
 
 namespace {
@@ -30,15 +31,6 @@ namespace {
 using namespace decimal_text::double_fast;
 using decimal_text::Binary64;
 using decimal_text::Log10Of2Times;
-
-uint32_t failed = 0;
-uint32_t checks = 0;
-
-void Report(const char* what, bool ok) {
-  ++checks;
-  if (!ok) ++failed;
-  printf("%s: %s\n", what, ok ? "ok" : "FAILED");
-}
 
 // A small generator of its own (xorshift64*), the same sequence on every target.
 uint64_t state = 0x9E3779B97F4A7C15u;
@@ -300,7 +292,5 @@ int main() {
 #endif  // DECIMAL_TEXT_DOUBLE_LIMB_PATHS
   Report("the product of four 32-bit products", HalvesMultiplyRight());
   Report("DigitCountWide and WriteWide", DigitWritersRight());
-  printf("decimal_text_double_fast_bounds: %u checks, %u failed\n", static_cast<unsigned>(checks),
-         static_cast<unsigned>(failed));
-  return failed == 0 ? 0 : 1;
+  return Finish("decimal_text_double_fast_bounds");
 }
