@@ -3,8 +3,9 @@
 // on the same inputs. The peers round where FloatToText truncates, so their texts differ in the
 // last digit now and then: for FloatToText this compares time, not text. FloatToFixed and
 // DoubleToFixed (nearest) must write exactly std::to_chars' text on every input of their sets: the
-// benchmark checks that before it times anything, and fails on a difference. Each benchmark converts a whole input set per
-// iteration; scripts/bench turns the times into ns per call and ratios.
+// benchmark checks that before it times anything, and fails on a difference. Each benchmark
+// converts a whole input set per iteration; scripts/bench turns the times into ns per call and
+// ratios.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -14,8 +15,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <random>
 #include <limits>
+#include <random>
 #include <string>
 #include <type_traits>
 #include <vector>

@@ -61,8 +61,8 @@ constexpr Product MultiplyByHalves(uint64_t a, uint64_t b) noexcept {
   const uint32_t b_low = static_cast<uint32_t>(b), b_high = static_cast<uint32_t>(b >> 32);
   const uint64_t low_low = uint64_t{a_low} * b_low, low_high = uint64_t{a_low} * b_high;
   const uint64_t high_low = uint64_t{a_high} * b_low, high_high = uint64_t{a_high} * b_high;
-  const uint64_t middle = (low_low >> 32) + static_cast<uint32_t>(low_high) +
-                          static_cast<uint32_t>(high_low);
+  const uint64_t middle =
+      (low_low >> 32) + static_cast<uint32_t>(low_high) + static_cast<uint32_t>(high_low);
   return {high_high + (low_high >> 32) + (high_low >> 32) + (middle >> 32),
           (middle << 32) | static_cast<uint32_t>(low_low)};
 }
@@ -197,7 +197,8 @@ constexpr bool DigitGuessHoldsWide() noexcept {
   }
   return true;
 }
-static_assert(DigitGuessHoldsWide(), "a value of b bits has floor(b * log10(2)) digits or one more");
+static_assert(DigitGuessHoldsWide(),
+              "a value of b bits has floor(b * log10(2)) digits or one more");
 
 // Writes the `count` (at most 8) lowest decimal digits of value, below 10^count, at p, leading
 // zeros included; returns the address after them. From four digits on all at once in the lanes
@@ -262,8 +263,8 @@ constexpr bool WordRoundingHolds() noexcept {
       for (uint32_t parity = 0; parity < 2; ++parity) {
         for (const uint64_t word : kWords) {
           for (uint32_t rest = 0; rest < 2; ++rest) {
-            const BelowPlace place = word == 0 && rest == 0      ? BelowPlace::kNothing
-                                     : word < kHalf              ? BelowPlace::kUnderHalf
+            const BelowPlace place = word == 0 && rest == 0       ? BelowPlace::kNothing
+                                     : word < kHalf               ? BelowPlace::kUnderHalf
                                      : word == kHalf && rest == 0 ? BelowPlace::kHalf
                                                                   : BelowPlace::kOverHalf;
             if (RoundsUp(rounding, sign != 0, BelowOfWord(word, rest != 0), kWordHalfUnit,
@@ -277,7 +278,6 @@ constexpr bool WordRoundingHolds() noexcept {
   return true;
 }
 static_assert(WordRoundingHolds(), "a word and a rest decide as the exact remainder would");
-
 
 // The values the short path takes: those with binary places (below 2^53) at up to 19 decimals
 // (10^19 < 2^64: the scale within a word). Where 64-bit numbers take two registers each, those
@@ -296,7 +296,8 @@ constexpr uint32_t kShortExponentEnd = Binary64::kBias + kShortIntegerBits;  // 
 static_assert((uint64_t{1} << kShortIntegerBits) < kPowersOfTen[kChunkDigits],
               "the integer part, and one more, within a chunk");
 #endif  // __SIZEOF_INT128__
-static_assert(kShortDecimalsMax <= kWidePowers - 1 && kShortExponentEnd <= Binary64::kIntegerExponent,
+static_assert(kShortDecimalsMax <= kWidePowers - 1 &&
+                  kShortExponentEnd <= Binary64::kIntegerExponent,
               "the scale within a word, and only values with places");
 
 // The text of a value whose parts are known: sign, integer part, the `decimals` digits of the
@@ -422,7 +423,7 @@ DECIMAL_TEXT_FIXED_APART char* WordText(uint64_t bits, char* dest, uint32_t capa
 // three more; writing the digits is most of a long expansion's time.
 constexpr uint32_t kLongStepDigits = 16;
 constexpr uint32_t kTablePowerMax = kWidePowers - 1;  // 10^19, the largest power in the table
-constexpr uint32_t kSkipStepDigits = 27;  // 5^27 < 2^63: the skipping table's steps
+constexpr uint32_t kSkipStepDigits = 27;              // 5^27 < 2^63: the skipping table's steps
 constexpr uint32_t kSkipFactorBits = 63;
 constexpr uint32_t kLongLimbs = 13;
 // 5^count for count up to 27: 10^count / 2^count from the table, above 19 as two of them.
@@ -479,7 +480,8 @@ constexpr bool SkipPowersFit() noexcept {
   const uint32_t skip_max = Log10Of2Times(Binary64::kPlacesMax - kSignificandWidth);
   return skip_max / kSkipStepDigits <= kSkipPowers && kSkipPowers + 2 <= kLongLimbs;
 }
-static_assert(SkipPowersFit(), "each power in its limbs, every skip within the table, and its "
+static_assert(SkipPowersFit(),
+              "each power in its limbs, every skip within the table, and its "
               "product within the limbs");
 
 // A fraction below one as limbs / 2^places, which the long path takes its digits from.
@@ -605,7 +607,7 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint64_t bits, char* dest, uint32_t capa
   const uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
   bool odd;
   p = WriteFractionDigits(fraction, decimals, zeros, kLongStepDigits, p, odd,
-                          [](uint64_t digits, uint32_t count, char* to) {
+                          [](uint64_t digits, uint32_t count, char* to) noexcept {
                             return WritePiece(digits, count, to);
                           });
   if (RoundsUp(rounding, negative, fraction.Below(), kWordHalfUnit, odd)) CarryInto(p);
@@ -726,10 +728,10 @@ inline uint32_t DivideIntoPieces(uint64_t* limbs, uint32_t set, uint32_t top) no
 // and low = X - high * 10^152, in nine limbs, says which (below 0: one too many). X is the
 // significand's two limbs times 2^(64 * m): its product with R takes 2 * 10 products, and only
 // the nine lowest limbs of high * 10^152 count.
-constexpr uint32_t kSplitPieces = 8;                          // 10^152 = (10^19)^8
-constexpr uint32_t kSplitPowerLimbs = 8;                      // 10^152 < 2^505
-constexpr uint32_t kSplitReciprocalLimbs = 10;                // R < 2^584
-constexpr uint32_t kSplitPoint = kSplitReciprocalLimbs + 7;   // 2^1088: 17 limbs
+constexpr uint32_t kSplitPieces = 8;                                 // 10^152 = (10^19)^8
+constexpr uint32_t kSplitPowerLimbs = 8;                             // 10^152 < 2^505
+constexpr uint32_t kSplitReciprocalLimbs = 10;                       // R < 2^584
+constexpr uint32_t kSplitPoint = kSplitReciprocalLimbs + 7;          // 2^1088: 17 limbs
 constexpr uint32_t kSplitHighLimbs = kWideLimbs - kSplitPowerLimbs;  // 9: high < 2^520
 constexpr uint32_t kSplitShift = 505 - Binary64::kSignificandBits;   // X >= 2^505 from here
 struct SplitTables {
@@ -831,8 +833,10 @@ inline uint32_t SplitAtTen152(uint64_t* limbs, uint64_t low, uint64_t high, uint
     const uint64_t taken = static_cast<uint64_t>(column);
     const uint64_t difference = of_x - taken - borrow;
     borrow = of_x < taken || (of_x == taken && borrow != 0) ? 1u : 0u;
-    if (c < kSplitPowerLimbs) limbs[kSplitHighLimbs + c] = difference;
-    else sign = difference;
+    if (c < kSplitPowerLimbs)
+      limbs[kSplitHighLimbs + c] = difference;
+    else
+      sign = difference;
   }
   uint32_t top = kSplitHighLimbs - 1;
   if (sign != 0) {  // one too many: the quotient down by one, the remainder up by 10^152

@@ -9,8 +9,8 @@
 //     for the finite doubles (a short one for values below 2^53 at up to 19 decimals, a long one
 //     for them at more, and two for integers, below 2^64 and above; where the compiler has no
 //     128-bit product, the short one for values below 2^29 at up to nine decimals and the one below
-//     2^64), the general conversion for the rest; on Thumb-1 the general conversion alone. Default: the
-//     float routines'. Both give the same text for every argument.
+//     2^64), the general conversion for the rest; on Thumb-1 the general conversion alone. Default:
+//     the float routines'. Both give the same text for every argument.
 //   DECIMAL_TEXT_FIXED_BITS_ONLY: defined, DoubleBitsToFixed alone, without DoubleToFixed, whose
 //     double argument comes in a floating-point register on most processors: for builds that have
 //     none (-mgeneral-regs-only, soft-float kernels).

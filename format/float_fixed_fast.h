@@ -172,7 +172,7 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint32_t bits, char* dest, uint32_t capa
   const uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
   bool odd;
   p = WriteFractionDigits(fraction, decimals, zeros, kStepDigits, p, odd,
-                          [](FractionLimb digits, uint32_t count, char* to) {
+                          [](FractionLimb digits, uint32_t count, char* to) noexcept {
                             return WriteStep(digits, count, to);
                           });
   if (RoundsUp(rounding, negative, fraction.Below(), Fraction::kBinaryDigitUnit, odd)) CarryInto(p);

@@ -96,7 +96,8 @@ def main():
             out.append(line)
             if tick in (1, 2):
                 marks.append(line)
-            out.append(f'<text x="{tx:.1f}" y="{bottom + 16}" text-anchor="middle">{tick:g}x</text>')
+            out.append(f'<text x="{tx:.1f}" y="{bottom + 16}" text-anchor="middle">'
+                       f'{tick:g}x</text>')
     out.append(f'<text x="{LEFT + PLOT / 2}" y="{bottom + 34}" text-anchor="middle">'
                f'peer time / our time (logarithmic; above 1x ours is faster)</text>')
     # A row per set, a bar per peer and file from the axis' left end.

@@ -218,7 +218,7 @@ bool SplitRight() {
     const uint32_t room = kWideExponentBits - kWordBits * (at + 1);  // X below 2^1024
     high = room >= kWordBits ? high : high >> (kWordBits - room);
     if (n % 5 == 0) low = 0;
-    if (n % 7 == 0) high &= 0x1FFFFFFFFFFFFFu;  // a double's
+    if (n % 7 == 0) high &= 0x1FFFFFFFFFFFFFu;             // a double's
     if (high == 0 && low < (uint64_t{1} << 52)) high = 1;  // from 2^505 up
     if (!SplitsExactly(low, high, at)) {
       printf("split of (%016llx, %016llx) * 2^(64 * %u)\n", static_cast<unsigned long long>(low),
