@@ -9,6 +9,16 @@
 
 #include "binary_format.h"
 
+// Each path of a fast method is a routine of its own, which the dispatch enters with a jump: no
+// path then saves registers that only another needs, and no path's frame comes on top of
+// another's (an inlined one would make the dispatch's frame the largest path's, and a call from
+// it add another).
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_APART
+#endif  // __GNUC__ || __clang__
+
 namespace decimal_text {
 namespace {
 
@@ -46,20 +56,6 @@ inline void CarryInto(char* end) noexcept {
     }
     *digit = '0';
   }
-}
-
-// Writes count zeros at p; returns the address after them. Eight at a time, which compilers store
-// as one word, then one at a time.
-inline char* Zeros(char* p, uint32_t count) noexcept {
-  for (; count >= 8; count -= 8, p += 8) {
-    Opaque(p);
-    for (uint32_t i = 0; i < 8; ++i) p[i] = '0';
-  }
-  for (; count != 0; --count) {
-    Opaque(p);
-    *p++ = '0';
-  }
-  return p;
 }
 
 constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
@@ -157,16 +153,24 @@ inline char* WriteChunk(uint32_t value, uint32_t count, char* p) noexcept {
 
 // WriteEight's quotients, each a product by a reciprocal and a shift: x * m >> s is x / d when m =
 // ceil(2^s / d) and x * (m * d - 2^s) < 2^s (the excess, x * (m * d - 2^s) / (d * 2^s), then
-// stays below the 1 / d that separates floor(x / d) from the next integer). A hundredth of a
-// value below 10^4 by 5243 / 2^19, a tenth of one below 100 by 103 / 2^10, each product within its
-// lane (32 and 16 bits), and each quotient within the bits its lane's mask keeps (7 and 4).
+// stays below the 1 / d that separates floor(x / d) from the next integer). A ten-thousandth of a
+// value below 10^8 by 109951163 / 2^40, a 64-bit product (a division by 10000 is a call of a
+// helper routine where the processor does not divide: ARMv7 at -Os, __aeabi_uidivmod; the
+// Cortex-M0); then a hundredth of a value below 10^4 by 5243 / 2^19 and a tenth of one below 100
+// by 103 / 2^10, each product within its lane (32 and 16 bits), and each quotient within the bits
+// its lane's mask keeps (7 and 4).
+constexpr uint64_t kTenThousandthScale = 109951163;
+constexpr uint32_t kTenThousandthShift = 40;
 constexpr uint32_t kHundredthScale = 5243, kHundredthShift = 19;
 constexpr uint32_t kTenthScale = 103, kTenthShift = 10;
-constexpr bool ReciprocalExact(uint32_t scale, uint32_t shift, uint32_t divisor,
-                               uint32_t below) noexcept {
-  return scale == ((1u << shift) + divisor - 1) / divisor &&
-         uint64_t{below - 1} * (scale * divisor - (1u << shift)) < (uint64_t{1} << shift);
+constexpr bool ReciprocalExact(uint64_t scale, uint32_t shift, uint32_t divisor,
+                               uint64_t below) noexcept {
+  const uint64_t unit = uint64_t{1} << shift;
+  return scale == (unit + divisor - 1) / divisor && (below - 1) * (scale * divisor - unit) < unit;
 }
+static_assert(ReciprocalExact(kTenThousandthScale, kTenThousandthShift, 10000, kTen8) &&
+                  uint64_t{kTen8 - 1} <= UINT64_MAX / kTenThousandthScale,
+              "a ten-thousandth of every value below 10^8, its product within 64 bits");
 static_assert(ReciprocalExact(kHundredthScale, kHundredthShift, 100, 10000) &&
                   uint64_t{9999} * kHundredthScale <= UINT32_MAX && 9999 / 100 < (1u << 7),
               "a hundredth of every value below 10^4, in a 32-bit lane");
@@ -174,22 +178,98 @@ static_assert(ReciprocalExact(kTenthScale, kTenthShift, 10, 100) &&
                   99 * kTenthScale <= UINT16_MAX && 99 / 10 < (1u << 4),
               "a tenth of every value below 100, in a 16-bit lane");
 
-// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
-// address after them. All eight at once in the lanes of one 64-bit number: two halves of four
-// digits in 32-bit lanes, each split into two of two digits in 16-bit lanes, each of those into
-// two digits in bytes, each quotient a product by a reciprocal that is exact in its range and
-// that carries nothing into the next lane (decimal_text_fixed_bounds runs it on every value).
-// The bytes go out in the digits' order, which compilers store as one word where the byte order
-// allows.
-inline char* WriteEight(uint32_t value, char* p) noexcept {
-  const uint32_t high = value / 10000;
+// The eight decimal digits of value, below 10^8, leading zeros included, as characters in the
+// bytes of one 64-bit number, the first digit in the lowest byte. All eight at once in its lanes:
+// two halves of four digits in 32-bit lanes, each split into two of two digits in 16-bit lanes,
+// each of those into two digits in bytes, each quotient a product by a reciprocal that is exact
+// in its range and that carries nothing into the next lane (decimal_text_fixed_bounds runs it on
+// every value).
+inline uint64_t EightDigits(uint32_t value) noexcept {
+  const uint32_t high =
+      static_cast<uint32_t>((uint64_t{value} * kTenThousandthScale) >> kTenThousandthShift);
   const uint64_t quarters = high | (uint64_t{value - high * 10000} << 32);
   const uint64_t hundreds = ((quarters * kHundredthScale) >> kHundredthShift) & 0x0000007F0000007Fu;
   const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
   const uint64_t tens = ((pairs * kTenthScale) >> kTenthShift) & 0x000F000F000F000Fu;
-  const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
-  for (uint32_t i = 0; i < 8; ++i) p[i] = static_cast<char>(digits >> (8 * i));
-  return p + 8;
+  return tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
+}
+
+// Writes the `count` (0 to 8) lowest bytes of characters at p, the lowest first; returns the
+// address after them. Each a store of its own in the source, which compilers make one store of
+// four or eight bytes where the byte order allows (a loop of byte stores they keep at -O2).
+inline char* StoreCharacters(uint64_t characters, uint32_t count, char* p) noexcept {
+  if (count == 8) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p[2] = static_cast<char>(characters >> 16);
+    p[3] = static_cast<char>(characters >> 24);
+    p[4] = static_cast<char>(characters >> 32);
+    p[5] = static_cast<char>(characters >> 40);
+    p[6] = static_cast<char>(characters >> 48);
+    p[7] = static_cast<char>(characters >> 56);
+    return p + 8;
+  }
+  if ((count & 4) != 0) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p[2] = static_cast<char>(characters >> 16);
+    p[3] = static_cast<char>(characters >> 24);
+    p += 4;
+    characters >>= 32;
+  }
+  if ((count & 2) != 0) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p += 2;
+    characters >>= 16;
+  }
+  if ((count & 1) != 0) *p++ = static_cast<char>(characters);
+  return p;
+}
+
+// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
+// address after them.
+inline char* WriteEight(uint32_t value, char* p) noexcept {
+  return StoreCharacters(EightDigits(value), 8, p);
+}
+
+// Writes count zeros at p; returns the address after them: eight at a time, each eight stored as
+// one word where the processor allows, then the rest as StoreCharacters stores them. No loop of
+// byte stores, which compilers make a call of memset (GCC on Thumb-1 at -O2).
+inline char* Zeros(char* p, uint32_t count) noexcept {
+  constexpr uint64_t kEightZeros = 0x3030303030303030u;
+  for (; count >= 8; count -= 8) {
+    Opaque(p);
+    p = StoreCharacters(kEightZeros, 8, p);
+  }
+  return StoreCharacters(kEightZeros, count, p);
+}
+
+// The digits after the point of a long expansion, from a fraction that takes them `step` at a
+// time (a Fraction of the fast methods: SkipZeros, NextDigits, IsZero, places), at p: `zeros`
+// it certainly begins with (at most decimals) written as such, the fraction only multiplied past
+// them; then its digits, step at a time and never more than its places, each piece written by
+// write(digits, count, p); past its exact expansion zeros, and the terminator, whose address it
+// returns. odd becomes the last digit's parity (even where no digit came).
+template <typename Fraction, typename Write>
+inline char* WriteFractionDigits(Fraction& fraction, uint32_t decimals, uint32_t zeros,
+                                 uint32_t step, char* p, bool& odd, Write write) noexcept {
+  if (zeros > decimals) zeros = decimals;
+  fraction.SkipZeros(zeros);
+  p = Zeros(p, zeros);
+  uint32_t left = decimals - zeros;
+  odd = false;
+  while (left != 0 && !fraction.IsZero()) {
+    uint32_t count = left < step ? left : step;
+    if (count > fraction.places) count = fraction.places;
+    const auto digits = fraction.NextDigits(count);
+    odd = (digits & 1) != 0;
+    p = write(digits, count, p);
+    left -= count;
+  }
+  p = Zeros(p, left);  // past the exact expansion
+  *p = '\0';
+  return p;
 }
 
 }  // namespace

@@ -5,7 +5,7 @@ ratio peer time / our time (above 1: ours is faster). bench_table.py RESULTS.jso
 import json
 import sys
 
-OURS = ("FloatToText", "FloatToFixed", "UIntToText")
+OURS = ("FloatToText", "FloatToFixed", "DoubleToFixed", "UIntToText")
 
 
 def main():
