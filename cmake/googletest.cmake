@@ -20,5 +20,10 @@ elseif(EXISTS ${DECIMAL_TEXT_GTEST_SOURCE_DIR}/CMakeLists.txt)
   # Its own warnings are not ours to fix; some compilers and sanitizers find some (GCC's
   # -Wformat-overflow under UBSan, for one).
   set_target_properties(gtest gtest_main PROPERTIES COMPILE_WARNING_AS_ERROR OFF)
+  # The framework, not the code under test: optimised less, it builds in 6 s of a core, not 10 to
+  # 12 (gtest-all.cc, in every tree that builds it), and its share of a test run stays small.
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
+    target_compile_options(gtest PRIVATE -O1)
+  endif()
   set(DECIMAL_TEXT_GTEST ON)
 endif()

@@ -4,8 +4,7 @@
 # a signal (CTest passes none on to its tests), is killed, or kills the test at its TIMEOUT
 # (docs/proof.md#the-harness). A command that is one of the build's executables runs as add_test
 # runs it: its file, after its CROSSCOMPILING_EMULATOR. TESTFLOAT_GUARD is the guard's command,
-# empty elsewhere, for what starts tests another way (gtest_discover_tests: as the program's
-# emulator).
+# empty elsewhere.
 set(TESTFLOAT_GUARD)
 if(CMAKE_HOST_SYSTEM_NAME STREQUAL "Linux")
   find_program(TESTFLOAT_SETPRIV setpriv REQUIRED)  # util-linux: the parent-death signal
@@ -26,7 +25,7 @@ function(testfloat_test)
     if(type STREQUAL "EXECUTABLE")
       get_target_property(emulator ${command} CROSSCOMPILING_EMULATOR)
       set(command $<TARGET_FILE:${command}>)
-      if(emulator AND NOT emulator STREQUAL "${TESTFLOAT_GUARD}")  # not the guard twice
+      if(emulator)
         list(PREPEND command ${emulator})
       endif()
     endif()

@@ -56,9 +56,16 @@ constexpr uint32_t BiasedExponent(typename Format::Bits bits) noexcept {
   return static_cast<uint32_t>(bits >> Format::kSignificandBits) & Format::kExponentMax;
 }
 
-// The parts of the finite value whose encoding is bits.
+// The parts of the finite value whose encoding is bits. Always in its caller: as a routine of
+// its own, which GCC makes it at -Os where several paths call it, it returns the parts through
+// memory, from a frame of its own below the caller's.
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_DECODE_INLINE __attribute__((always_inline))
+#else
+#define DECIMAL_TEXT_DECODE_INLINE
+#endif  // __GNUC__ || __clang__
 template <typename Format>
-constexpr Finite<Format> Decode(typename Format::Bits bits) noexcept {
+DECIMAL_TEXT_DECODE_INLINE constexpr Finite<Format> Decode(typename Format::Bits bits) noexcept {
   const uint32_t exponent = BiasedExponent<Format>(bits);
   using Bits = typename Format::Bits;
   return {(bits & Format::kSignBit) != 0,

@@ -16,6 +16,16 @@
 #define DECIMAL_TEXT_FIXED_THUMB1 1
 #endif  // (__GNUC__ || __clang__) && Thumb-1
 
+// Each path of a fast method is a routine of its own, which the dispatch enters with a jump: no
+// path then saves registers that only another needs, and no path's frame comes on top of
+// another's (an inlined one would make the dispatch's frame the largest path's, and a call from
+// it add another).
+#if defined(__GNUC__) || defined(__clang__)
+#define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
+#else
+#define DECIMAL_TEXT_FIXED_APART
+#endif  // __GNUC__ || __clang__
+
 namespace decimal_text {
 namespace {
 
@@ -54,24 +64,6 @@ inline void CarryInto(char* end) noexcept {
     }
     *digit = '0';
   }
-}
-
-// Writes count zeros at p; returns the address after them. In speed-optimised builds eight at a
-// time, which compilers store as one word, then one at a time. Not on Thumb-1, which has no
-// unaligned store of a word (GCC made the eight stores a call of memset), nor when optimising
-// for size (GCC does the same for ARMv7 and RISC-V, where memset is the shorter code).
-inline char* Zeros(char* p, uint32_t count) noexcept {
-#if !defined(__OPTIMIZE_SIZE__) && !defined(DECIMAL_TEXT_FIXED_THUMB1)
-  for (; count >= 8; count -= 8, p += 8) {
-    Opaque(p);
-    for (uint32_t i = 0; i < 8; ++i) p[i] = '0';
-  }
-#endif  // not __OPTIMIZE_SIZE__ nor DECIMAL_TEXT_FIXED_THUMB1
-  for (; count != 0; --count) {
-    Opaque(p);
-    *p++ = '0';
-  }
-  return p;
 }
 
 constexpr uint32_t kPowersOfTen[10] = {1,      10,      100,      1000,      10000,
@@ -194,33 +186,116 @@ static_assert(ReciprocalExact(kTenthScale, kTenthShift, 10, 100) &&
                   99 * kTenthScale <= UINT16_MAX && 99 / 10 < (1u << 4),
               "a tenth of every value below 100, in a 16-bit lane");
 
-// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
-// address after them. All eight at once in the lanes of one 64-bit number: two halves of four
-// digits in 32-bit lanes, each split into two of two digits in 16-bit lanes, each of those into
-// two digits in bytes, each quotient a product by a reciprocal that is exact in its range and
-// that carries nothing into the next lane (decimal_text_fixed_bounds runs it on every value).
-inline char* WriteEight(uint32_t value, char* p) noexcept {
+// The eight decimal digits of value, below 10^8, leading zeros included, as characters in the
+// bytes of one 64-bit number, the first digit in the lowest byte. All eight at once in its lanes:
+// two halves of four digits in 32-bit lanes, each split into two of two digits in 16-bit lanes,
+// each of those into two digits in bytes, each quotient a product by a reciprocal that is exact
+// in its range and that carries nothing into the next lane (decimal_text_fixed_bounds runs it on
+// every value).
+inline uint64_t EightDigits(uint32_t value) noexcept {
   const uint32_t high =
       static_cast<uint32_t>((uint64_t{value} * kTenThousandthScale) >> kTenThousandthShift);
   const uint64_t quarters = high | (uint64_t{value - high * 10000} << 32);
   const uint64_t hundreds = ((quarters * kHundredthScale) >> kHundredthShift) & 0x0000007F0000007Fu;
   const uint64_t pairs = hundreds | ((quarters - hundreds * 100) << 16);
   const uint64_t tens = ((pairs * kTenthScale) >> kTenthShift) & 0x000F000F000F000Fu;
-  const uint64_t digits = tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
-  // Written out from two 32-bit halves, which compilers store as one word (or two): as a loop,
-  // GCC at -O2 kept it a loop of byte stores (the long expansions took half as long again as at
-  // -O3), and a 64-bit shift by the loop's count is a helper routine's call on 32-bit processors
-  // when optimising for size.
-  const uint32_t front = static_cast<uint32_t>(digits), back = static_cast<uint32_t>(digits >> 32);
-  p[0] = static_cast<char>(front);
-  p[1] = static_cast<char>(front >> 8);
-  p[2] = static_cast<char>(front >> 16);
-  p[3] = static_cast<char>(front >> 24);
-  p[4] = static_cast<char>(back);
-  p[5] = static_cast<char>(back >> 8);
-  p[6] = static_cast<char>(back >> 16);
-  p[7] = static_cast<char>(back >> 24);
-  return p + 8;
+  return tens | ((pairs - tens * 10) << 8) | 0x3030303030303030u;
+}
+
+// Writes the `count` (0 to 8) lowest bytes of characters at p, the lowest first; returns the
+// address after them. Each a store of its own in the source, which compilers make one store of
+// four or eight bytes where the byte order allows (a loop of byte stores they keep at -O2).
+inline char* StoreCharacters(uint64_t characters, uint32_t count, char* p) noexcept {
+  if (count == 8) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p[2] = static_cast<char>(characters >> 16);
+    p[3] = static_cast<char>(characters >> 24);
+    p[4] = static_cast<char>(characters >> 32);
+    p[5] = static_cast<char>(characters >> 40);
+    p[6] = static_cast<char>(characters >> 48);
+    p[7] = static_cast<char>(characters >> 56);
+    return p + 8;
+  }
+  if ((count & 4) != 0) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p[2] = static_cast<char>(characters >> 16);
+    p[3] = static_cast<char>(characters >> 24);
+    p += 4;
+    characters >>= 32;
+  }
+  if ((count & 2) != 0) {
+    p[0] = static_cast<char>(characters);
+    p[1] = static_cast<char>(characters >> 8);
+    p += 2;
+    characters >>= 16;
+  }
+  if ((count & 1) != 0) *p++ = static_cast<char>(characters);
+  return p;
+}
+
+// Writes the eight decimal digits of value, below 10^8, at p, leading zeros included; returns the
+// address after them.
+inline char* WriteEight(uint32_t value, char* p) noexcept {
+  return StoreCharacters(EightDigits(value), 8, p);
+}
+
+// Writes count zeros at p, one at a time, through an address the compiler cannot follow (no call
+// of memset); returns the address after them. The shortest code, where the build optimises for
+// size, on Thumb-1 and in the general conversion.
+inline char* ZerosOneByOne(char* p, uint32_t count) noexcept {
+  for (; count != 0; --count) {
+    Opaque(p);
+    *p++ = '0';
+  }
+  return p;
+}
+
+// Writes count zeros at p; returns the address after them. In speed-optimised builds eight at a
+// time, each eight stored as one word where the processor allows, then the rest as
+// StoreCharacters stores them: no loop of byte stores, which compilers make a call of memset (GCC
+// on Thumb-1 at -O2). On Thumb-1, which has no unaligned store of a word, and where the build
+// optimises for size, one at a time: the eight stores and the rest's three cases took 156 bytes
+// more of the Cortex-M0's code at -O2 (GCC; Clang 144).
+inline char* Zeros(char* p, uint32_t count) noexcept {
+#if defined(__OPTIMIZE_SIZE__) || defined(DECIMAL_TEXT_FIXED_THUMB1)
+  return ZerosOneByOne(p, count);
+#else
+  constexpr uint64_t kEightZeros = 0x3030303030303030u;
+  for (; count >= 8; count -= 8) {
+    Opaque(p);
+    p = StoreCharacters(kEightZeros, 8, p);
+  }
+  return StoreCharacters(kEightZeros, count, p);
+#endif  // __OPTIMIZE_SIZE__ || DECIMAL_TEXT_FIXED_THUMB1
+}
+
+// The digits after the point of a long expansion, from a fraction that takes them `step` at a
+// time (a Fraction of the fast methods: SkipZeros, NextDigits, IsZero, places), at p: `zeros`
+// it certainly begins with (at most decimals) written as such, the fraction only multiplied past
+// them; then its digits, step at a time and never more than its places, each piece written by
+// write(digits, count, p); past its exact expansion zeros, and the terminator, whose address it
+// returns. odd becomes the last digit's parity (even where no digit came).
+template <typename Fraction, typename Write>
+inline char* WriteFractionDigits(Fraction& fraction, uint32_t decimals, uint32_t zeros,
+                                 uint32_t step, char* p, bool& odd, Write write) noexcept {
+  if (zeros > decimals) zeros = decimals;
+  fraction.SkipZeros(zeros);
+  p = Zeros(p, zeros);
+  uint32_t left = decimals - zeros;
+  odd = false;
+  while (left != 0 && !fraction.IsZero()) {
+    uint32_t count = left < step ? left : step;
+    if (count > fraction.places) count = fraction.places;
+    const auto digits = fraction.NextDigits(count);
+    odd = (digits & 1) != 0;
+    p = write(digits, count, p);
+    left -= count;
+  }
+  p = Zeros(p, left);  // past the exact expansion
+  *p = '\0';
+  return p;
 }
 
 }  // namespace

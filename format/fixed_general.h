@@ -165,15 +165,6 @@ constexpr bool GroupWriteIsExact() noexcept {
 }
 static_assert(GroupWriteIsExact(), "every group's digits");
 
-// Writes count zeros at p, one at a time: fixed_digits.h's Zeros stores eight at once, which GCC
-// makes a call of memset on Thumb-1.
-inline void WriteZeros(char* p, uint32_t count) noexcept {
-  for (; count != 0; --count) {
-    Opaque(p);
-    *p++ = '0';
-  }
-}
-
 // Each step of the conversion is a routine of its own, in every build by GCC and Clang: their
 // frames then come one after another below the conversion's own, which holds little more than
 // the state and its limbs, and not all together in one frame that keeps a slot for every value
@@ -342,7 +333,7 @@ struct General {
       const uint32_t below = BelowAsDigit(end[-1], bottom + 1 < end);
       up = RoundsUp(rounding, negative, below, BelowUnitOfBase(kLimbMask + 1), odd);
     }
-    if (p != nullptr) WriteZeros(p, left);  // past the exact expansion
+    if (p != nullptr) ZerosOneByOne(p, left);  // past the exact expansion
     return up;
   }
 

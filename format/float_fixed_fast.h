@@ -17,19 +17,9 @@
 #include "fixed_rounding.h"
 #include "float_fixed_compact.h"
 
-// Each path of the fast method is a routine of its own, which the dispatch enters with a jump: no
-// path then saves registers that only another needs, and no path's frame comes on top of
-// another's (an inlined one would make the dispatch's frame the largest path's, and a call from
-// it add another).
-#if defined(__GNUC__) || defined(__clang__)
-#define DECIMAL_TEXT_FIXED_APART __attribute__((noinline))
-#else
-#define DECIMAL_TEXT_FIXED_APART
-#endif  // __GNUC__ || __clang__
-
 // On Thumb-1 the long expansions' multiplication and the writing of a step are routines of their
-// own too: inlined into LongText, their 64-bit values, with four registers kept across each call
-// of __aeabi_lmul, took its frame to 328 bytes at -O3.
+// own: inlined into LongText, their 64-bit values, with four registers kept across each call of
+// __aeabi_lmul, took its frame to 328 bytes at -O3.
 #ifdef DECIMAL_TEXT_FIXED_THUMB1
 #define DECIMAL_TEXT_FIXED_THUMB1_APART __attribute__((noinline))
 #else
@@ -192,22 +182,12 @@ DECIMAL_TEXT_FIXED_APART char* LongText(uint32_t bits, char* dest, uint32_t capa
   // Below 2^(24 - places) the first floor((places - 24) * log10(2)) digits are zeros, at least
   // Log10Of2Times(places - 24) (decimal_text_fixed_bounds checks it for every places): written
   // as such, the fraction only multiplied past them.
-  uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
-  if (zeros > decimals) zeros = decimals;
-  fraction.SkipZeros(zeros);
-  p = Zeros(p, zeros);
-  uint32_t left = decimals - zeros;
-  bool odd = false;
-  while (left != 0 && !fraction.IsZero()) {
-    uint32_t count = left < kStepDigits ? left : kStepDigits;
-    if (count > fraction.places) count = fraction.places;
-    const FractionLimb digits = fraction.NextDigits(count);
-    odd = (digits & 1) != 0;
-    p = WriteStep(digits, count, p);
-    left -= count;
-  }
-  p = Zeros(p, left);  // past the exact expansion
-  *p = '\0';
+  const uint32_t zeros = below_one ? Log10Of2Times(places - kSignificandWidth) : 0;
+  bool odd;
+  p = WriteFractionDigits(fraction, decimals, zeros, kStepDigits, p, odd,
+                          [](FractionLimb digits, uint32_t count, char* to) noexcept {
+                            return WriteStep(digits, count, to);
+                          });
   if (RoundsUp(rounding, negative, fraction.Below(), Fraction::kBinaryDigitUnit, odd)) CarryInto(p);
   return p;
 }

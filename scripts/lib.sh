@@ -61,9 +61,12 @@ ensure_preset_packages() {
 # apt-get's output goes to build/packages.PID.log, shown when it fails.
 ensure_packages() {
   local group missing=() pkg
+  local -A asked=()  # each package once, whatever groups name it
   for group in "$@"; do
     [ -n "${PACKAGES[$group]+set}" ] || die "no package group $group"
     for pkg in ${PACKAGES[$group]}; do
+      [ -z "${asked[$pkg]+set}" ] || continue
+      asked[$pkg]=1
       dpkg-query -W -f='${db:Status-Abbrev}' "$pkg" 2>/dev/null | grep -q '^ii' || missing+=("$pkg")
     done
   done
@@ -441,6 +444,8 @@ check_tmpdir() {
 # build_tree PRESET [BUILD_OPTION...]: configures and builds PRESET's tree, build/PRESET, holding
 # its lock (build/PRESET.lock), and saying so while another run holds it. The wait, the configure
 # and the build are steps: a signal ends each at once.
+# BUILD_TREE_BUILDING, when set, is a command run with PRESET between the configure and the build
+# (scripts/test's stages).
 build_tree() {
   local status=0 lock_fd
   mkdir -p build
@@ -452,6 +457,7 @@ build_tree() {
   fi
   [ "$status" -ne 0 ] ||
     { step --quiet "configuring build/$1" - cmake --preset "$1" &&
+      { [ -z "${BUILD_TREE_BUILDING:-}" ] || "$BUILD_TREE_BUILDING" "$1"; } &&
       step "building build/$1" - cmake --build --preset "$1" "${@:2}"; } || status=$?
   exec {lock_fd}>&-
   return "$status"

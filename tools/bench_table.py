@@ -6,7 +6,7 @@ bench_table.py [LABEL=]RESULTS.json...  (LABEL: the run's name, e.g. -O2; the fi
 import json
 import sys
 
-OURS = ("FloatToText", "FloatToFixed", "UIntToText")
+OURS = ("FloatToText", "FloatToFixed", "DoubleToFixed", "UIntToText")
 
 
 def read(path):

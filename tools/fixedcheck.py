@@ -13,7 +13,8 @@ For each object, or each member of an archive, whose name holds "float_to_fixed"
     without a run-time does not have.
 With --call-graph FILE (once per file) and --stack-limit N, also reads GCC's call graphs with
 their frames (-fcallgraph-info=su) and fails on an unbounded frame, or when the deepest chain of
-calls takes more than N bytes of stack.
+calls takes more than N bytes of stack; a routine entered only with a jump (a tail call, as the
+disassembly of the graph's own objects shows) takes its caller's place on the chain.
 fixedcheck.py --agrees N PROGRAM GRAPH...: for each pair, runs the painted-stack PROGRAM
 (tests/fixed/stack_paint.h) and fails unless the deepest chain of calls in GRAPH is at least its
 figure and at most N bytes more.
@@ -88,8 +89,19 @@ ANNOTATIONS = {"x86": re.compile(r"<[^>]*>|\s#.*$"), "aarch64": re.compile(r"<[^
                "arm": re.compile(r"<[^>]*>|\s[@;].*$")}
 
 
-def members(objdump, arch, path):
-    """{member name: [(function, mnemonic, operands)]} for path's fixed-notation objects."""
+# A branch to the start of a routine, its target as objdump names it: a call, or a jump that
+# enters another routine in place of a return (a tail call, which leaves the caller's frame).
+TARGET = re.compile(r"<([^>+]+)>\s*$")
+CALLS = {"x86": re.compile(r"^call"), "aarch64": re.compile(r"^blr?$"),
+         "arm": re.compile(r"^blx?(\.[nw])?$")}
+JUMPS = {"x86": re.compile(r"^j"), "aarch64": re.compile(r"^b(\.[a-z]+)?$"),
+         "arm": re.compile(r"^b([a-z]{2})?(\.[nw])?$")}
+
+
+def members(objdump, arch, path, branches=None):
+    """{member name: [(function, mnemonic, operands)]} for path's fixed-notation objects; with
+    branches, a dict, also adds each routine's branches to other routines' starts to it, as
+    branches[(routine, target)] = {"call", "jump"}."""
     output = subprocess.run([objdump, "-d", "--no-show-raw-insn", path], check=True,
                             capture_output=True, text=True).stdout
     found, current, function = {}, None, "?"
@@ -106,14 +118,21 @@ def members(objdump, arch, path):
             continue
         match = INSTRUCTION.match(line)
         if match and current is not None:
-            operands = ANNOTATIONS[arch].sub("", match.group(2)).strip()
-            current.append((function, match.group(1), operands))
+            mnemonic, annotated = match.group(1), match.group(2)
+            operands = ANNOTATIONS[arch].sub("", annotated).strip()
+            current.append((function, mnemonic, operands))
+            target = TARGET.search(annotated)
+            if branches is not None and target and target.group(1) != function:
+                kind = "call" if CALLS[arch].match(mnemonic) else \
+                    "jump" if JUMPS[arch].match(mnemonic) else None
+                if kind:
+                    branches.setdefault((function, target.group(1)), set()).add(kind)
     return found
 
 
-def check_code(objdump, arch, path):
+def check_code(objdump, arch, path, branches=None):
     failures, count = [], 0
-    found = members(objdump, arch, path)
+    found = members(objdump, arch, path, branches)
     if not found:
         failures.append(f"{path}: no fixed-notation object in it")
     for name, instructions in found.items():
@@ -144,12 +163,50 @@ NODE = re.compile(r'^node: \{ title: "([^"]+)" label: ".*\\n([0-9]+) bytes \(([a
 EDGE = re.compile(r'^edge: \{ sourcename: "([^"]+)" targetname: "([^"]+)"')
 
 
-def check_stack(graphs, limit):
+TARGET_DIR = re.compile(r"/CMakeFiles/([^/]+)\.dir/")
+
+
+def graph_branches(graph, branches):
+    """The branches of the objects a call graph came from: those of the files built as its CMake
+    target (its directory CMakeFiles/NAME.dir; the archive libNAME.a or NAME.lib, or the objects
+    in that directory), else of every file, where a routine that one object calls and another
+    jumps to counts as called. The same code built in another calling convention may call where
+    this one jumps (-mrtd: the callee pops its arguments)."""
+    target = TARGET_DIR.search(graph)
+    if target:
+        name = target.group(1)
+        own = [path for path in branches
+               if path.replace("\\", "/").rsplit("/", 1)[-1] in (f"lib{name}.a", f"{name}.lib")
+               or f"/{name}.dir/" in path.replace("\\", "/")]
+        if own:
+            return merged(branches[path] for path in own)
+    return merged(branches.values())
+
+
+def merged(tables):
+    result = {}
+    for table in tables:
+        for pair, kinds in table.items():
+            result.setdefault(pair, set()).update(kinds)
+    return result
+
+
+def check_stack(graphs, limit, branches=None):
     """The deepest chain of calls in each of GCC's call graphs (-fcallgraph-info=su): the frames
     along it added up, which none of the routines' calls can exceed (none recurses; a call out
-    of the graph fails the symbol check). Fails above limit, and on a frame without a bound."""
+    of the graph fails the symbol check). A routine that the code only ever enters from its
+    caller with a jump (branches, {file: its branches} from the disassembly: a tail call in the
+    graph's objects, graph_branches) runs in the caller's place, its frame not on the caller's.
+    Fails above limit, and on a frame without a bound."""
     failures, deepest = [], 0
     for graph in graphs:
+        own = graph_branches(graph, branches or {})
+
+        def tail(caller, callee):
+            # The graph names a routine of internal linkage by its source file and its symbol.
+            kinds = own.get((caller.rsplit(":", 1)[-1], callee.rsplit(":", 1)[-1]))
+            return kinds == {"jump"}
+
         frames, calls = {}, {}
         with open(graph) as lines:
             for line in lines:
@@ -168,9 +225,13 @@ def check_stack(graphs, limit):
                 failures.append(f"{graph}: {function} recurses")
                 return 0
             if function not in depth:
-                depth[function] = frames.get(function, 0) + max(
-                    (chain(callee, seen + (function,)) for callee in calls.get(function, ())),
-                    default=0)
+                callees = calls.get(function, ())
+                below = [chain(callee, seen + (function,)) for callee in callees
+                         if not tail(function, callee)]
+                instead = [chain(callee, seen + (function,)) for callee in callees
+                           if tail(function, callee)]
+                depth[function] = max(frames.get(function, 0) + max(below, default=0),
+                                      max(instead, default=0))
             return depth[function]
 
         most = max((chain(function) for function in frames), default=0)
@@ -221,13 +282,14 @@ def main():
         return 1 if failures else 0
     if not (args.objdump and args.nm and args.arch):
         parser.error("--objdump, --nm and --arch are needed")
-    failures = []
+    failures, branches = [], {}
     for path in args.files:
-        code_failures, count = check_code(args.objdump, args.arch, path)
+        code_failures, count = check_code(args.objdump, args.arch, path,
+                                          branches.setdefault(path, {}))
         failures += code_failures + check_symbols(args.nm, path, args.allow)
         print(f"{path}: {count} instructions")
     if args.call_graph:
-        stack_failures, largest = check_stack(args.call_graph, args.stack_limit)
+        stack_failures, largest = check_stack(args.call_graph, args.stack_limit, branches)
         failures += stack_failures
         print(f"stack: at most {largest} bytes (limit {args.stack_limit})")
     for failure in failures:

@@ -11,20 +11,12 @@
 #include <stdio.h>
 
 #include "binary_format.h"
+#include "bounds_report.h"
 #include "fixed_digits.h"
 
 namespace {
 
 using decimal_text::Binary32;
-
-uint32_t failed = 0;
-uint32_t checks = 0;
-
-void Report(const char* what, bool ok) {
-  ++checks;
-  if (!ok) ++failed;
-  printf("%s: %s\n", what, ok ? "ok" : "FAILED");
-}
 
 bool WriteEightExact() {
   // The expected digits counted up alongside, one increment a value.
@@ -81,7 +73,5 @@ bool LeadingZerosHold() {
 int main() {
   Report("WriteEight on every value below 10^8", WriteEightExact());
   Report("a tiny single's leading zeros, at every number of places", LeadingZerosHold());
-  printf("decimal_text_fixed_bounds: %u checks, %u failed\n", static_cast<unsigned>(checks),
-         static_cast<unsigned>(failed));
-  return failed == 0 ? 0 : 1;
+  return Finish("decimal_text_fixed_bounds");
 }

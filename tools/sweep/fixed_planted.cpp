@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: BSL-1.0
 // A FloatToFixed with faults the fixed sweep must each see, linked in place of the library's by
 // the test that proves the sweep can fail (tools/sweep/CMakeLists.txt): right everywhere, it being
-// the reference's text, but at three neighbouring encodings, each the fault of one check:
+// the reference's text, but at four neighbouring encodings, each the fault of one check:
 //   1.23 (0x3F9D70A4), 5 decimals, upward:             the last digit one too low
 //   the next one up (0x3F9D70A5), 7 decimals, nearest:  a byte written at dest + capacity
 //   the next again (0x3F9D70A6), 3 decimals, toward zero: one byte short of room, the text cut
 //                                                         short instead of a failure
+//   the next again (0x3F9D70A7), 9 decimals, downward:    one byte short of room, a failure
+//                                                         that leaves the text it began behind
 #include <string.h>
 
 #include "decimal_text.h"
@@ -30,6 +32,8 @@ char* FloatBitsToFixed(uint32_t bits, char* dest, uint32_t capacity, uint32_t de
     fault = PlantedFault::kPastRoom;
   if (bits == 0x3F9D70A6u && decimals == 3 && rounding == DECIMAL_TEXT_TOWARD_ZERO)
     fault = PlantedFault::kCutShort;
+  if (bits == 0x3F9D70A7u && decimals == 9 && rounding == DECIMAL_TEXT_DOWNWARD)
+    fault = PlantedFault::kLeftBehind;
   return PlantedText(text, length, dest, capacity, fault);
 }
 

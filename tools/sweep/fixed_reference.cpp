@@ -7,49 +7,87 @@ namespace {
 
 constexpr uint32_t kSignificandBits = 23;
 constexpr uint32_t kExponentMask = 0xFF;
-constexpr uint32_t kLimbs = 6;  // 192 bits: the fraction's 149 and the 4 of a digit above it
+constexpr uint32_t kLimbs = 6;  // 192 bits: the fraction's 149 and the 30 of nine digits above it
+constexpr uint32_t kChunkDigits = 9;  // digits a pass makes: 10^9 < 2^30
+constexpr uint32_t kPowersOfTen[kChunkDigits + 1] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
+static_assert(kPowersOfTen[kChunkDigits] < (uint32_t{1} << 30), "nine digits in 30 bits");
+static_assert(149 / 32 + 1 < kLimbs, "the limb above the fraction's top one, for its carry");
+constexpr uint32_t kIntegerChunks = 5;
+static_assert(kIntegerChunks * kChunkDigits >= 39, "2^128 has 39 digits");
+
+// The count decimal digits of value (below 10^count), zero-padded, at out.
+void ChunkDigits(uint32_t value, uint32_t count, char* out) {
+  for (uint32_t i = count; i-- > 0; value /= 10) out[i] = static_cast<char>('0' + value % 10);
+}
 
 // The decimal digits of the integer limb[0] + limb[1] * 2^32 + ... (4 limbs, below 2^128), most
 // significant first, without leading zeros (0 is "0"), at out; returns their count.
 uint32_t IntegerDigits(uint32_t limb[4], char* out) {
-  char reversed[40];
+  uint32_t chunks[kIntegerChunks];  // the number in base 10^9, least significant first
   uint32_t count = 0;
   bool nonzero = true;
-  while (nonzero) {  // the number modulo 10, then divided by 10, one digit per pass
+  while (nonzero) {  // the number modulo 10^9, then divided by 10^9, nine digits per pass
     uint32_t remainder = 0;
     nonzero = false;
     for (uint32_t i = 4; i-- > 0;) {
-      const uint64_t part = (uint64_t{remainder} << 32) | limb[i];
-      limb[i] = static_cast<uint32_t>(part / 10);
-      remainder = static_cast<uint32_t>(part % 10);
+      const uint64_t part = (uint64_t{remainder} << 32) | limb[i];  // below 10^9 * 2^32
+      limb[i] = static_cast<uint32_t>(part / kPowersOfTen[kChunkDigits]);
+      remainder = static_cast<uint32_t>(part % kPowersOfTen[kChunkDigits]);
       nonzero = nonzero || limb[i] != 0;
     }
-    reversed[count++] = static_cast<char>('0' + remainder);
+    chunks[count++] = remainder;
   }
-  for (uint32_t i = 0; i < count; ++i) out[i] = reversed[count - 1 - i];
-  return count;
+  // The first chunk without its leading zeros, the others with all nine digits.
+  uint32_t digits = 1;
+  while (digits < kChunkDigits && chunks[count - 1] >= kPowersOfTen[digits]) ++digits;
+  ChunkDigits(chunks[count - 1], digits, out);
+  for (uint32_t i = count - 1; i-- > 0; digits += kChunkDigits)
+    ChunkDigits(chunks[i], kChunkDigits, out + digits);
+  return digits;
 }
 
 // The digits of the fraction numerator / 2^shift (numerator odd and below 2^shift): shift of them,
-// since 10^shift / 2^shift = 5^shift is whole and no fewer powers of ten make it so. Each digit
-// is the part above the point of 10 times what is left.
+// since 10^shift / 2^shift = 5^shift is whole and no fewer powers of ten make it so. Each pass
+// multiplies what is left by 10^n (n = 9, fewer for the last digits) and takes the part above the
+// point, below 10^n, as the next n digits.
 void FractionDigits(uint32_t numerator, uint32_t shift, char* out) {
   uint32_t limb[kLimbs] = {numerator, 0, 0, 0, 0, 0};
   const uint32_t top = shift / 32, offset = shift % 32;
-  for (uint32_t digit = 0; digit < shift; ++digit) {
+  for (uint32_t digit = 0; digit < shift; digit += kChunkDigits) {
+    const uint32_t count = shift - digit < kChunkDigits ? shift - digit : kChunkDigits;
     uint32_t carry = 0;
-    for (uint32_t i = 0; i <= top; ++i) {
-      const uint64_t product = uint64_t{limb[i]} * 10 + carry;
+    for (uint32_t i = 0; i <= top; ++i) {  // below 2^32 * 10^9 + 2^32 < 2^62
+      const uint64_t product = uint64_t{limb[i]} * kPowersOfTen[count] + carry;
       limb[i] = static_cast<uint32_t>(product);
       carry = static_cast<uint32_t>(product >> 32);
     }
     if (top + 1 < kLimbs) limb[top + 1] = carry;
-    // The bits from `shift` up: the digit, below 10, so in limb[top] and limb[top + 1].
+    // The bits from `shift` up: below 10^9 < 2^30, so in limb[top] and limb[top + 1].
     const uint64_t high = (uint64_t{limb[top + 1]} << 32 | limb[top]) >> offset;
-    out[digit] = static_cast<char>('0' + high);
+    ChunkDigits(static_cast<uint32_t>(high), count, out + digit);
     limb[top] &= offset == 0 ? 0 : (uint32_t{1} << offset) - 1;
     limb[top + 1] = 0;
   }
+}
+
+// memcpy and memset for the short runs of digits here: eight bytes at a time, then one by one.
+// (Built with integer registers only, GCC makes them calls or a rep movsq, whose start costs more
+// than these copies.)
+void CopyDigits(char* out, const char* digits, uint32_t count) {
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t eight;
+    memcpy(&eight, digits + i, 8);
+    memcpy(out + i, &eight, 8);
+  }
+  for (; i < count; ++i) out[i] = digits[i];
+}
+void Zeros(char* out, uint32_t count) {
+  constexpr uint64_t kEightZeros = 0x3030303030303030u;  // "00000000"
+  uint32_t i = 0;
+  for (; i + 8 <= count; i += 8) memcpy(out + i, &kEightZeros, 8);
+  for (; i < count; ++i) out[i] = '0';
 }
 
 // Adds one unit in the last place to the digits [first, last) (a point among them is skipped);
@@ -143,15 +181,15 @@ char* WriteExpansion(ExpansionKind kind, bool negative, const char* digits, uint
     return out + 3;
   }
   char* const first = out;
-  memcpy(out, digits, integer_digits);
+  CopyDigits(out, digits, integer_digits);
   out += integer_digits;
   const char* const fraction = digits + integer_digits;
   const uint32_t known = fraction_digits;
   if (decimals != 0) {
     *out++ = '.';
     const uint32_t copied = decimals < known ? decimals : known;
-    memcpy(out, fraction, copied);
-    memset(out + copied, '0', decimals - copied);
+    CopyDigits(out, fraction, copied);
+    Zeros(out + copied, decimals - copied);
     out += decimals;
   }
   if (decimals >= known) {  // exact

@@ -15,6 +15,7 @@ enum class PlantedFault {
   kWrongDigit,  // the last digit one too low
   kPastRoom,    // a byte written at dest + capacity
   kCutShort,    // one byte short of room, the text cut short where the call must fail
+  kLeftBehind,  // one byte short of room, a failure that leaves the text it began behind dest[0]
 };
 
 // text holds the reference's text, `length` bytes and its terminator (null: the call fails
@@ -25,6 +26,7 @@ inline char* PlantedText(char* text, uint32_t length, char* dest, uint32_t capac
   if (text != nullptr && fault == PlantedFault::kCutShort && capacity == length && length > 0)
     text[--length] = '\0';
   if (text == nullptr || length >= capacity) {
+    if (text != nullptr && fault == PlantedFault::kLeftBehind) memcpy(dest, text, capacity);
     if (capacity > 0) dest[0] = '\0';
     return nullptr;
   }

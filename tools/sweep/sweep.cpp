@@ -342,6 +342,17 @@ const char* Markers() {
   return markers;
 }
 
+// Whether the n bytes at bytes are all the marker: the 8 guard bytes after a text, which most
+// compares are of, as one word (a call of memcmp costs more than the compare), others by memcmp.
+bool Marked(const char* bytes, size_t n) {
+  if (n != kFixedGuard) return std::memcmp(bytes, Markers(), n) == 0;
+  constexpr uint64_t kMarkers = 0x0101010101010101u * static_cast<unsigned char>(kMarker);
+  uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word == kMarkers;
+}
+static_assert(kFixedGuard == sizeof(uint64_t), "the guard bytes one word");
+
 // Where a reported input comes from, so that the report says how to run it alone: the sweep's
 // name, its seed, and the input's index.
 struct Origin {
@@ -358,27 +369,12 @@ std::string RoundingName(uint32_t rounding) {
   return rounding < 4 ? kFixedRoundingNames[rounding] : "unknown " + std::to_string(rounding);
 }
 
-// One call of a fixed-notation routine: call(buffer, capacity) with the buffer's first `checked`
-// bytes set to the marker, which must write the `length` bytes of `expected` and its terminator
-// and return the terminator's address, or, where expected is null, return a null pointer and write
-// only a zero at dest (and that only for a capacity above 0); no other byte of the `checked` may
-// change. One comparison, through tally; a mismatch is reported, naming the routine, the input's
-// bits (`hex` digits), the arguments and what was written, and `origin`.
-template <typename Call>
-void CheckFixedCall(Tally& tally, const char* name, uint64_t bits, int hex, uint32_t capacity,
-                        uint32_t decimals, uint32_t rounding, const char* expected,
-                        uint32_t length, size_t checked, char* buffer, const Origin& origin,
-                        Call call) {
+// Reports a call of a fixed-notation routine (below) that wrote or returned other than it must.
+void ReportFixedCall(const char* name, uint64_t bits, int hex, uint32_t capacity, uint32_t decimals,
+                     uint32_t rounding, const char* expected, uint32_t length, size_t checked,
+                     const char* buffer, const char* result, const Origin& origin) {
   const char* markers = Markers();
-  std::memset(buffer, kMarker, checked);
-  const char* result = call(buffer, capacity);
   const bool fits = expected != nullptr;
-  const bool right =
-      fits ? result == buffer + length && std::memcmp(buffer, expected, length + 1) == 0 &&
-                 std::memcmp(buffer + length + 1, markers, checked - length - 1) == 0
-           : result == nullptr && buffer[0] == (capacity > 0 ? '\0' : kMarker) &&
-                 std::memcmp(buffer + 1, markers, checked - 1) == 0;
-  if (tally.Agrees(right)) return;
   const char* past = capacity >= checked ? "within the buffer"
                      : std::memcmp(buffer + capacity, markers, checked - capacity) == 0
                          ? "nothing past the room"
@@ -393,46 +389,148 @@ void CheckFixedCall(Tally& tally, const char* name, uint64_t bits, int hex, uint
          fits ? ("dest + " + std::to_string(length)).c_str() : "null", origin.Alone().c_str());
 }
 
+// One call of a fixed-notation routine: call(buffer, capacity) with the buffer's first `checked`
+// bytes set to the marker, which must write the `length` bytes of `expected` and its terminator
+// and return the terminator's address, or, where expected is null, return a null pointer and write
+// only a zero at dest (and that only for a capacity above 0); no other byte of the `checked` may
+// change. One comparison, through tally; a mismatch is reported, naming the routine, the input's
+// bits (`hex` digits), the arguments and what was written, and `origin`.
+template <typename Call>
+void CheckFixedCall(Tally& tally, const char* name, uint64_t bits, int hex, uint32_t capacity,
+                        uint32_t decimals, uint32_t rounding, const char* expected,
+                        uint32_t length, size_t checked, char* buffer, const Origin& origin,
+                        Call call) {
+  std::memset(buffer, kMarker, checked);
+  const char* result = call(buffer, capacity);
+  const bool fits = expected != nullptr;
+  const bool right =
+      fits ? result == buffer + length && std::memcmp(buffer, expected, length + 1) == 0 &&
+                 Marked(buffer + length + 1, checked - length - 1)
+           : result == nullptr && buffer[0] == (capacity > 0 ? '\0' : kMarker) &&
+                 Marked(buffer + 1, checked - 1);
+  if (tally.Agrees(right)) return;
+  ReportFixedCall(name, bits, hex, capacity, decimals, rounding, expected, length, checked, buffer,
+                  result, origin);
+}
+
+// The calls with one byte less of room of an input's cases, each of which must return a null
+// pointer and write a zero at dest and nothing else, checked as CheckFixedCall would but for less:
+// they write into a buffer of their own, left as markers but at dest[0] (set back after each
+// call), whose other bytes are compared with the markers once the input's cases are done, as far
+// as the longest reached (Finish). Only when a byte there was written, or a call failed (whose
+// writes are cleared, and so another's), are the input's cases run again, these calls alone, each
+// into markers, so that those that wrote past dest[0] are counted and reported. A fill and a
+// compare for each such call took about a tenth of the fixed sweep's time; the double sweeps,
+// whose routine and reference cost far more a call, gained nothing by it, and check each call so.
+class ShortCalls {
+ public:
+  ShortCalls() { std::memset(buffer_, kMarker, sizeof buffer_); }
+  bool again() const { return again_; }  // the input's cases run again: these calls alone
+
+  // The case's call with `length` bytes of room, its text's length: one comparison, through
+  // tally, counted on the first run of the input's cases.
+  template <typename Call>
+  void Check(Tally& tally, const char* name, uint64_t bits, int hex, uint32_t decimals,
+             uint32_t rounding, uint32_t length, const Origin& origin, Call call) {
+    const size_t checked = length + 1 + kFixedGuard;
+    if (again_) std::memset(buffer_, kMarker, checked);
+    buffer_[0] = kMarker;
+    const char* result = call(buffer_, length);
+    const bool failed = result != nullptr || buffer_[0] != (length > 0 ? '\0' : kMarker);
+    if (again_) {  // a call that failed is counted and reported already
+      if (failed || std::memcmp(buffer_ + 1, Markers(), checked - 1) == 0) return;
+      tally.Mismatch();  // its comparison was counted as agreeing
+      ++found_;
+    } else if (tally.Agrees(!failed)) {
+      reach_ = std::max(reach_, checked);
+      return;
+    } else {
+      cleared_ = true;
+    }
+    ReportFixedCall(name, bits, hex, length, decimals, rounding, nullptr, length, checked, buffer_,
+                    result, origin);
+    std::memset(buffer_, kMarker, sizeof buffer_);
+  }
+
+  // Once the input's cases are done: cases() runs them again when a byte past dest[0] was written.
+  template <typename Cases>
+  void Finish(Tally& tally, const char* name, uint64_t bits, int hex, const Origin& origin,
+              Cases cases) {
+    const bool written = std::memcmp(buffer_ + 1, Markers(), reach_ - 1) != 0;
+    reach_ = 1;
+    if (!written && !cleared_) return;
+    again_ = true;
+    found_ = 0;
+    cases();
+    again_ = cleared_ = false;
+    std::memset(buffer_, kMarker, sizeof buffer_);
+    if (written && found_ == 0) {
+      tally.Mismatch();
+      Report("%s(0x%0*" PRIx64 ") wrote past dest[0] in a call with one byte less of room, but in "
+             "none made again alone%s",
+             name, hex, bits, origin.Alone().c_str());
+    }
+  }
+
+ private:
+  char buffer_[kDoubleBuffer];
+  size_t reach_ = 1;      // the buffer's bytes from dest + 1 up to there: markers, unless written
+  bool again_ = false;
+  bool cleared_ = false;  // the buffer filled again after a call that failed
+  uint32_t found_ = 0;    // calls made again alone that wrote past dest[0]
+};
+
 // A call at the two capacities every case of the fixed sweeps takes. Room for the text and its
 // terminator: both, and nothing past them, up to the kFixedGuard bytes after. One byte less: a
-// null pointer, and of the buffer only dest[0] written, a zero. call(dest, capacity) calls the
-// routine with the case's other arguments. Two comparisons.
+// null pointer, and of the buffer only dest[0] written, a zero (through shorts, when given).
+// call(dest, capacity) calls the routine with the case's other arguments. Two comparisons.
 template <typename Call>
 void CheckFixedCapacities(Tally& tally, const char* name, uint64_t bits, int hex,
                           uint32_t decimals, uint32_t rounding, const char* expected,
-                          uint32_t length, char* buffer, const Origin& origin, Call call) {
+                          uint32_t length, char* buffer, const Origin& origin, Call call,
+                          ShortCalls* shorts = nullptr) {
   const size_t checked = length + 1 + kFixedGuard;
-  CheckFixedCall(tally, name, bits, hex, length + 1, decimals, rounding, expected, length, checked,
-                 buffer, origin, call);
-  CheckFixedCall(tally, name, bits, hex, length, decimals, rounding, nullptr, length, checked,
-                 buffer, origin, call);
+  if (shorts == nullptr || !shorts->again())
+    CheckFixedCall(tally, name, bits, hex, length + 1, decimals, rounding, expected, length,
+                   checked, buffer, origin, call);
+  if (shorts != nullptr)
+    shorts->Check(tally, name, bits, hex, decimals, rounding, length, origin, call);
+  else
+    CheckFixedCall(tally, name, bits, hex, length, decimals, rounding, nullptr, length, checked,
+                   buffer, origin, call);
 }
 
 void CheckFixed(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   FixedExpansion expansion;
   char buffer[kFixedBuffer];
   char expected[kFixedBuffer];
+  ShortCalls shorts;
   for (uint64_t input = first; input < last; input += sweep.step) {
     tally.Input(input);
     const uint32_t bits = static_cast<uint32_t>(input);
     t_float_input = bits;
     ExpandExactly(bits, &expansion);
-    ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
-      const uint32_t length =
-          static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, expected) - expected);
-      const auto call = [&](char* dest, uint32_t capacity) {
-        return FloatBitsToFixed(bits, dest, capacity, decimals, rounding);
-      };
-      if (Planted(Fault::kSkippedComparison) && decimals == kFixedWhole) {
-        // The call with one byte less of room made, its result not compared.
-        CheckFixedCall(tally, "FloatBitsToFixed", bits, 8, length + 1, decimals, rounding,
-                       expected, length, length + 1 + kFixedGuard, buffer, Origin(), call);
-        call(buffer, length);
-        return;
-      }
-      CheckFixedCapacities(tally, "FloatBitsToFixed", bits, 8, decimals, rounding, expected,
-                           length, buffer, Origin(), call);
-    });
+    const auto cases = [&] {
+      ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
+        const uint32_t length =
+            static_cast<uint32_t>(WriteFixed(expansion, decimals, rounding, expected) - expected);
+        const auto call = [&](char* dest, uint32_t capacity) {
+          return FloatBitsToFixed(bits, dest, capacity, decimals, rounding);
+        };
+        if (Planted(Fault::kSkippedComparison) && decimals == kFixedWhole) {
+          if (shorts.again()) return;
+          // The call with one byte less of room made, its result not compared.
+          CheckFixedCall(tally, "FloatBitsToFixed", bits, 8, length + 1, decimals, rounding,
+                         expected, length, length + 1 + kFixedGuard, buffer, Origin(), call);
+          call(buffer, length);
+          return;
+        }
+        CheckFixedCapacities(tally, "FloatBitsToFixed", bits, 8, decimals, rounding, expected,
+                             length, buffer, Origin(), call, &shorts);
+      });
+    };
+    cases();
+    shorts.Finish(tally, "FloatBitsToFixed", bits, 8, Origin(), cases);
   }
 }
 
@@ -477,6 +575,19 @@ class DefaultEnvironment {
     std::fesetenv(FE_DFL_ENV);
   }
   ~DefaultEnvironment() { std::fesetenv(&worker_); }
+  // The value that bits encode, copied in this environment: on i386 a compiler may copy a float
+  // or a double through the x87, which traps on a signalling NaN, and may make the copy before
+  // the environment is set unless it depends on something that comes after it (Clang 14 did, in
+  // host-x87-clang: the double oracle trapped on its first signalling NaN). The empty asm, which
+  // may read and write any memory, comes after the environment and hands the bits on.
+  template <typename Value, typename Bits>
+  Value ValueOf(Bits bits) const {
+    static_assert(sizeof(Value) == sizeof(Bits), "the encoding's width");
+    __asm__ volatile("" : "+m"(bits) : : "memory");
+    Value value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+  }
   DefaultEnvironment(const DefaultEnvironment&) = delete;
   DefaultEnvironment& operator=(const DefaultEnvironment&) = delete;
 
@@ -497,8 +608,7 @@ void CheckOracle(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally
   for (uint64_t input = first; input < last; input += sweep.step) {
     tally.Input(input);
     const uint32_t bits = static_cast<uint32_t>(input);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
+    const float value = environment.ValueOf<float>(bits);
     ExpandExactly(bits, &expansion);
     ForEachFixedCase(bits, sweep.seed, [&](uint32_t decimals, uint32_t rounding) {
       WriteFixed(expansion, decimals, rounding, expected);
@@ -690,8 +800,7 @@ void CheckDoubleOracle(Tally& tally, uint64_t bits, const DoubleExpansion& expan
                        const DecimalsAndRounding* calls, uint32_t count, char* expected,
                        char* printed, const Origin& origin) {
   const DefaultEnvironment environment;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
+  const double value = environment.ValueOf<double>(bits);
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t decimals = calls[i].decimals, rounding = calls[i].rounding;
     WriteDoubleFixed(expansion, decimals, rounding, expected);
