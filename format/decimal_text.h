@@ -47,7 +47,7 @@
 #include <stdint.h>
 
 #define DECIMAL_TEXT_VERSION_MAJOR 1
-#define DECIMAL_TEXT_VERSION_MINOR 2
+#define DECIMAL_TEXT_VERSION_MINOR 3
 #define DECIMAL_TEXT_VERSION_PATCH 0
 
 /* The most bytes each routine writes, the terminator included: buffers of these sizes hold the
