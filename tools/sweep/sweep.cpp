@@ -770,26 +770,17 @@ void ForEachDouble(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tal
   }
 }
 
-// The structured doubles: each value's texts and the extra calls.
-void CheckDoubles(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
+// The structured doubles (random false: each value's texts and the extra calls) or the draws
+// (true: each draw in kDrawCalls calls), each call at two capacities.
+template <bool kRandom>
+void CheckDoubleSet(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
   char buffer[kDoubleBuffer];
   char expected[kDoubleBuffer];
-  ForEachDouble(sweep, first, last, tally, false,
+  ForEachDouble(sweep, first, last, tally, kRandom,
                 [&](uint64_t bits, const DoubleExpansion& expansion,
                     const DecimalsAndRounding* calls, uint32_t count, const Origin& origin) {
                   CheckDoubleCalls(tally, bits, expansion, calls, count, expected, buffer, origin);
-                  CheckDoubleExtras(tally, bits, expansion, expected, buffer, origin);
-                });
-}
-
-// Random doubles: each draw checked in kDrawCalls calls at two capacities each.
-void CheckDoubleDraws(const Sweep& sweep, uint64_t first, uint64_t last, Tally& tally) {
-  char buffer[kDoubleBuffer];
-  char expected[kDoubleBuffer];
-  ForEachDouble(sweep, first, last, tally, true,
-                [&](uint64_t bits, const DoubleExpansion& expansion,
-                    const DecimalsAndRounding* calls, uint32_t count, const Origin& origin) {
-                  CheckDoubleCalls(tally, bits, expansion, calls, count, expected, buffer, origin);
+                  if (!kRandom) CheckDoubleExtras(tally, bits, expansion, expected, buffer, origin);
                 });
 }
 
@@ -1111,9 +1102,9 @@ int main(int argc, char** argv) {
     // FloatBitsToFixed's text, then the general conversion's at two capacities, in every case
     {"binary32", 0, kInputLimit, options.step, 3 * kFixedCases, CheckGeneralSingles, true,
      options.seed, 0, true},
-    {"double", 0, structured, options.step, kStructuredCalls, CheckDoubles, true, options.seed,
-     0, true, 256},
-    {"double-random", 0, kDraws, options.step, 2 * kDrawCalls, CheckDoubleDraws, true,
+    {"double", 0, structured, options.step, kStructuredCalls, CheckDoubleSet<false>, true,
+     options.seed, 0, true, 256},
+    {"double-random", 0, kDraws, options.step, 2 * kDrawCalls, CheckDoubleSet<true>, true,
      options.seed, kInputLimit, true, 4096},
 #if defined(__GLIBC__)
     // printf's text and the routine's in every case, and to_chars' to nearest at its decimals
