@@ -876,7 +876,9 @@ DECIMAL_TEXT_FIXED_APART char* WideText(uint64_t bits, char* dest, uint32_t capa
       uint64_t high_remainders[kWidePasses] = {}, rest_remainders[kWidePasses] = {};
       for (uint32_t i = kSplitHighLimbs; i-- > 0;) {
         if (i <= top) limbs[i] = DivideLimb(limbs[i], high_remainders);
-        if (i <= rest_top) rest[i] = DivideLimb(rest[i], rest_remainders);
+        // rest_top is below kSplitPowerLimbs, which GCC 14 for s390x cannot see at -O3: it
+        // reports rest[kSplitPowerLimbs], past limbs, on a path never taken.
+        if (i < kSplitPowerLimbs && i <= rest_top) rest[i] = DivideLimb(rest[i], rest_remainders);
       }
       while (top > 0 && limbs[top] == 0) --top;
       while (rest_top > 0 && rest[rest_top] == 0) --rest_top;
