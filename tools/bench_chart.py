@@ -9,11 +9,12 @@ lines at 1 and 2. The files are the same benchmark built two ways (e.g. O2=... O
 sets in the first file's order; the peers are std::to_chars and snprintf.
 """
 import argparse
-import json
 import math
 import sys
 
-OURS = ("FloatToText", "FloatToFixed", "DoubleToFixed", "UIntToText")
+import bench_table  # the reader of the benchmark's JSON
+
+OURS = bench_table.OURS
 PEERS = ("std::to_chars", "snprintf")
 # Per peer and file: the fill of its bars, darker for the first file.
 COLOURS = {"std::to_chars": ("#1f5fa8", "#7fa8d8"), "snprintf": ("#a8531f", "#d8a37f")}
@@ -28,14 +29,9 @@ TICKS = (0.25, 0.5, 1, 2, 5, 10, 20, 50)
 
 def ratios(path, prefix):
     """{set: {peer: peer time / our time}} of one results file, in its order."""
-    results = json.load(open(path))
-    times = {}
-    for run in results["benchmarks"]:
-        if run.get("run_type") == "aggregate" and run.get("aggregate_name") != "median":
-            continue
-        title, routine = run.get("run_name", run["name"]).rsplit("/", 1)
-        if title.startswith(prefix):
-            times.setdefault(title[len(prefix):], {})[routine] = 1e9 / run["items_per_second"]
+    _, sets = bench_table.read(path)
+    times = {title[len(prefix):]: routines for title, routines in sets.items()
+             if title.startswith(prefix)}
     table = {}
     for title, routines in times.items():
         ours = next(ns for routine, ns in routines.items() if routine in OURS)
